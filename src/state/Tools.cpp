@@ -1,0 +1,82 @@
+#include "state/Tools.h"
+
+#include "BuildConfig.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+
+#include <QCryptographicHash>
+
+std::optional<QVariantMap> Tools::getUserInfoFromUserDefauts()
+{
+    const UserDefaults& defaults = Platform::userDefaults();
+    if (!defaults.contains(DefaultsKey::UserInfo))
+        return std::nullopt;
+    return defaults.mapValue(DefaultsKey::UserInfo);
+}
+
+void Tools::setUserInfo(const QVariantMap& userInfo)
+{
+    QVariantMap record = userInfo;
+    record.remove(QStringLiteral("Password"));
+    UserDefaults& defaults = Platform::userDefaults();
+    defaults.setValue(DefaultsKey::UserInfo, record);
+    defaults.synchronize();
+}
+
+void Tools::removeUserInfo()
+{
+    UserDefaults& defaults = Platform::userDefaults();
+    defaults.remove(DefaultsKey::UserInfo);
+    defaults.synchronize();
+}
+
+QString Tools::getUserPhoneFromUserInfo()
+{
+    const auto userInfo = getUserInfoFromUserDefauts();
+    return userInfo ? userInfo->value(UserInfoKey::UserPhone).toString() : QString();
+}
+
+bool Tools::isShopkeeper()
+{
+    const auto userInfo = getUserInfoFromUserDefauts();
+    return userInfo && userInfo->value(UserInfoKey::UserType).toString() == QLatin1String("1");
+}
+
+QString Tools::getNoticFromeUserInfo()
+{
+    const QString notice = Platform::userDefaults().stringValue(DefaultsKey::Notice);
+    return notice.isNull() ? QStringLiteral("") : notice;
+}
+
+std::optional<QVariantMap> Tools::getAdvertFromeUserInfo()
+{
+    const UserDefaults& defaults = Platform::userDefaults();
+    if (!defaults.contains(DefaultsKey::Advert))
+        return std::nullopt;
+    return defaults.mapValue(DefaultsKey::Advert);
+}
+
+QString Tools::getApplocationVersion() { return QString::fromUtf8(BuildConfig::applicationVersion); }
+
+QString Tools::md5(const QString& text)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QImage Tools::defaultProductImage() { return QImage(QStringLiteral(":/images/logo.svg")); }
+
+void Tools::updateAutoUserPhoneWithUserPhone(const QString& phone)
+{
+    QStringList phones = getAutoUserPhone();
+    phones.removeAll(phone);
+    phones.prepend(phone);
+    UserDefaults& defaults = Platform::userDefaults();
+    defaults.setValue(DefaultsKey::AutoUserPhone, phones);
+    defaults.synchronize();
+}
+
+QStringList Tools::getAutoUserPhone()
+{
+    return Platform::userDefaults().value(DefaultsKey::AutoUserPhone).toStringList();
+}
