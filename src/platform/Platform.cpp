@@ -20,15 +20,12 @@ struct Seams {
     std::optional<ServiceConfig> serviceConfig;
 };
 
-Seams& seams()
-{
+Seams& seams() {
     static Seams instance;
     return instance;
 }
 
-template <typename T, typename Real>
-T& orDefault(std::shared_ptr<T>& slot)
-{
+template <typename T, typename Real> T& orDefault(std::shared_ptr<T>& slot) {
     if (!slot)
         slot = std::make_shared<Real>();
     return *slot;
@@ -36,64 +33,65 @@ T& orDefault(std::shared_ptr<T>& slot)
 
 } // namespace
 
-Scheduler& Platform::scheduler() { return *schedulerPtr(); }
+Scheduler& Platform::scheduler() {
+    return *schedulerPtr();
+}
 
-std::shared_ptr<Scheduler> Platform::schedulerPtr()
-{
+std::shared_ptr<Scheduler> Platform::schedulerPtr() {
     orDefault<Scheduler, QtScheduler>(seams().scheduler);
     return seams().scheduler;
 }
 
-Clock& Platform::clock() { return orDefault<Clock, SystemClock>(seams().clock); }
+Clock& Platform::clock() {
+    return orDefault<Clock, SystemClock>(seams().clock);
+}
 
-HttpTransport& Platform::transport()
-{
+HttpTransport& Platform::transport() {
     return orDefault<HttpTransport, QtHttpTransport>(seams().transport);
 }
 
-Reachability& Platform::reachability()
-{
+Reachability& Platform::reachability() {
     return orDefault<Reachability, DefaultRouteReachability>(seams().reachability);
 }
 
-UserDefaults& Platform::userDefaults()
-{
+UserDefaults& Platform::userDefaults() {
     auto& slot = seams().userDefaults;
     if (!slot)
         slot = std::make_shared<FileUserDefaults>(FileUserDefaults::defaultFilePath());
     return *slot;
 }
 
-const ServiceConfig& Platform::serviceConfig()
-{
+const ServiceConfig& Platform::serviceConfig() {
     auto& config = seams().serviceConfig;
     if (!config)
         config = ServiceConfig::fromBuildAndEnvironment();
     return *config;
 }
 
-void Platform::setScheduler(std::shared_ptr<Scheduler> scheduler)
-{
+void Platform::setScheduler(std::shared_ptr<Scheduler> scheduler) {
     seams().scheduler = std::move(scheduler);
 }
 
-void Platform::setClock(std::shared_ptr<Clock> clock) { seams().clock = std::move(clock); }
+void Platform::setClock(std::shared_ptr<Clock> clock) {
+    seams().clock = std::move(clock);
+}
 
-void Platform::setTransport(std::shared_ptr<HttpTransport> transport)
-{
+void Platform::setTransport(std::shared_ptr<HttpTransport> transport) {
     seams().transport = std::move(transport);
 }
 
-void Platform::setReachability(std::shared_ptr<Reachability> reachability)
-{
+void Platform::setReachability(std::shared_ptr<Reachability> reachability) {
     seams().reachability = std::move(reachability);
 }
 
-void Platform::setUserDefaults(std::shared_ptr<UserDefaults> userDefaults)
-{
+void Platform::setUserDefaults(std::shared_ptr<UserDefaults> userDefaults) {
     seams().userDefaults = std::move(userDefaults);
 }
 
-void Platform::setServiceConfig(const ServiceConfig& config) { seams().serviceConfig = config; }
+void Platform::setServiceConfig(const ServiceConfig& config) {
+    seams().serviceConfig = config;
+}
 
-void Platform::reset() { seams() = Seams{}; }
+void Platform::reset() {
+    seams() = Seams{};
+}

@@ -11,17 +11,14 @@ namespace {
 
 class QtHttpCall final : public HttpCall {
 public:
-    QtHttpCall(QNetworkReply* reply, HttpTransport::Finished finished,
-               HttpTransport::Failed failed)
+    QtHttpCall(QNetworkReply* reply, HttpTransport::Finished finished, HttpTransport::Failed failed)
         : m_reply(reply)
         , m_finished(std::move(finished))
-        , m_failed(std::move(failed))
-    {
+        , m_failed(std::move(failed)) {
         QObject::connect(reply, &QNetworkReply::finished, reply, [this] { onReplyFinished(); });
     }
 
-    ~QtHttpCall() override
-    {
+    ~QtHttpCall() override {
         if (m_reply) {
             QObject::disconnect(m_reply, nullptr, nullptr, nullptr);
             m_reply->abort();
@@ -29,8 +26,7 @@ public:
         }
     }
 
-    void cancel() override
-    {
+    void cancel() override {
         if (m_ended || !m_reply)
             return;
         m_cancelled = true;
@@ -40,8 +36,7 @@ public:
     bool isFinished() const override { return m_ended; }
 
 private:
-    void onReplyFinished()
-    {
+    void onReplyFinished() {
         if (m_ended)
             return;
         m_ended = true;
@@ -50,7 +45,11 @@ private:
         reply->deleteLater();
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!m_cancelled && status.isValid()) {
+        // Errors below 200 are the network's (refused, closed early, timed out, cancelled);
+        // above that the server did answer, with an error status.
+        const int error = reply->error();
+        const bool networkError = error > QNetworkReply::NoError && error < 200;
+        if (!m_cancelled && !networkError && status.isValid()) {
             // Any HTTP reply counts, whatever its status: a SOAP fault comes with 500.
             const QByteArray body = reply->readAll();
             // The handler may destroy this call; run a copy.
@@ -78,8 +77,7 @@ private:
 // A service on this machine is reached directly, whatever proxy the system names.
 class LoopbackDirectProxyFactory final : public QNetworkProxyFactory {
 public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
-    {
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
         const QString host = query.peerHostName();
         if (host == QLatin1String("localhost") || QHostAddress(host).isLoopback())
             return {QNetworkProxy::NoProxy};
@@ -90,16 +88,14 @@ public:
 } // namespace
 
 QtHttpTransport::QtHttpTransport()
-    : m_manager(std::make_unique<QNetworkAccessManager>())
-{
+    : m_manager(std::make_unique<QNetworkAccessManager>()) {
     m_manager->setProxyFactory(new LoopbackDirectProxyFactory); // the manager takes ownership
 }
 
 QtHttpTransport::~QtHttpTransport() = default;
 
 std::unique_ptr<HttpCall> QtHttpTransport::post(const HttpRequest& request, Finished finished,
-                                                Failed failed)
-{
+                                                Failed failed) {
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);

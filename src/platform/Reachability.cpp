@@ -8,8 +8,7 @@
 namespace {
 
 // /proc/net/route: "Iface Destination Gateway Flags ...", hex fields; RTF_UP is 0x1.
-bool hasIpv4DefaultRoute(QFile& file)
-{
+bool hasIpv4DefaultRoute(QFile& file) {
     file.readLine(); // header
     while (!file.atEnd()) {
         const QList<QByteArray> fields = file.readLine().simplified().split(' ');
@@ -24,8 +23,7 @@ bool hasIpv4DefaultRoute(QFile& file)
 }
 
 // /proc/net/ipv6_route: destination, prefix length, ..., interface last.
-bool hasIpv6DefaultRoute(QFile& file)
-{
+bool hasIpv6DefaultRoute(QFile& file) {
     while (!file.atEnd()) {
         const QList<QByteArray> fields = file.readLine().simplified().split(' ');
         if (fields.size() >= 10 && fields.at(0) == QByteArray(32, '0') && fields.at(1) == "00" &&
@@ -35,8 +33,7 @@ bool hasIpv6DefaultRoute(QFile& file)
     return false;
 }
 
-bool hasRunningInterface()
-{
+bool hasRunningInterface() {
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& iface : interfaces) {
         const auto flags = iface.flags();
@@ -49,8 +46,7 @@ bool hasRunningInterface()
 
 } // namespace
 
-bool DefaultRouteReachability::isNetworkReachable() const
-{
+bool DefaultRouteReachability::isNetworkReachable() const {
     QFile ipv4("/proc/net/route");
     QFile ipv6("/proc/net/ipv6_route");
     const bool v4Open = ipv4.open(QIODevice::ReadOnly);

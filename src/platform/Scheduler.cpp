@@ -12,18 +12,19 @@ struct QtScheduler::Timers {
 };
 
 QtScheduler::QtScheduler()
-    : m_timers(std::make_unique<Timers>())
-{
-}
+    : m_timers(std::make_unique<Timers>()) {}
 
 QtScheduler::~QtScheduler() = default;
 
-Scheduler::Id QtScheduler::after(int ms, Task task) { return start(ms, std::move(task), false); }
+Scheduler::Id QtScheduler::after(int ms, Task task) {
+    return start(ms, std::move(task), false);
+}
 
-Scheduler::Id QtScheduler::every(int ms, Task task) { return start(ms, std::move(task), true); }
+Scheduler::Id QtScheduler::every(int ms, Task task) {
+    return start(ms, std::move(task), true);
+}
 
-Scheduler::Id QtScheduler::start(int ms, Task task, bool repeating)
-{
+Scheduler::Id QtScheduler::start(int ms, Task task, bool repeating) {
     const Id id = m_timers->nextId++;
     auto timer = std::make_unique<QTimer>();
     timer->setSingleShot(!repeating);
@@ -41,16 +42,14 @@ Scheduler::Id QtScheduler::start(int ms, Task task, bool repeating)
     return id;
 }
 
-void QtScheduler::cancel(Id id)
-{
+void QtScheduler::cancel(Id id) {
     const auto it = m_timers->byId.find(id);
     if (it != m_timers->byId.end())
         it->second->stop();
     forget(id);
 }
 
-void QtScheduler::forget(Id id)
-{
+void QtScheduler::forget(Id id) {
     const auto it = m_timers->byId.find(id);
     if (it == m_timers->byId.end())
         return;
@@ -59,34 +58,32 @@ void QtScheduler::forget(Id id)
     m_timers->byId.erase(it);
 }
 
-bool QtScheduler::isActive(Id id) const { return m_timers->byId.count(id) != 0; }
+bool QtScheduler::isActive(Id id) const {
+    return m_timers->byId.count(id) != 0;
+}
 
-void ScheduledTask::startOnce(int ms, Scheduler::Task task)
-{
+void ScheduledTask::startOnce(int ms, Scheduler::Task task) {
     cancel();
     auto scheduler = Platform::schedulerPtr();
     m_scheduler = scheduler;
     m_id = scheduler->after(ms, std::move(task));
 }
 
-void ScheduledTask::startRepeating(int ms, Scheduler::Task task)
-{
+void ScheduledTask::startRepeating(int ms, Scheduler::Task task) {
     cancel();
     auto scheduler = Platform::schedulerPtr();
     m_scheduler = scheduler;
     m_id = scheduler->every(ms, std::move(task));
 }
 
-void ScheduledTask::cancel()
-{
+void ScheduledTask::cancel() {
     if (auto scheduler = m_scheduler.lock(); scheduler && m_id != 0)
         scheduler->cancel(m_id);
     m_id = 0;
     m_scheduler.reset();
 }
 
-bool ScheduledTask::isActive() const
-{
+bool ScheduledTask::isActive() const {
     const auto scheduler = m_scheduler.lock();
     return scheduler && m_id != 0 && scheduler->isActive(m_id);
 }

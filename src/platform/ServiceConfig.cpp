@@ -2,8 +2,7 @@
 
 #include "BuildConfig.h"
 
-ServiceConfig ServiceConfig::fromBuild()
-{
+ServiceConfig ServiceConfig::fromBuild() {
     ServiceConfig config;
     config.host = QString::fromUtf8(BuildConfig::serviceHost);
     config.port = BuildConfig::servicePort;
@@ -14,8 +13,7 @@ ServiceConfig ServiceConfig::fromBuild()
     return config;
 }
 
-ServiceConfig ServiceConfig::fromBuildAndEnvironment()
-{
+ServiceConfig ServiceConfig::fromBuildAndEnvironment() {
     ServiceConfig config = fromBuild();
     const QString fromEnvironment = qEnvironmentVariable("KOVIRA_SERVICE_URL");
     if (!fromEnvironment.isEmpty())
@@ -23,8 +21,7 @@ ServiceConfig ServiceConfig::fromBuildAndEnvironment()
     return config;
 }
 
-bool ServiceConfig::applyServiceUrl(const QString& baseUrl)
-{
+bool ServiceConfig::applyServiceUrl(const QString& baseUrl) {
     const QUrl url(baseUrl, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty())
         return false;
@@ -33,8 +30,7 @@ bool ServiceConfig::applyServiceUrl(const QString& baseUrl)
     return true;
 }
 
-QUrl ServiceConfig::namespaceUrl() const
-{
+QUrl ServiceConfig::namespaceUrl() const {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(host);
@@ -43,8 +39,7 @@ QUrl ServiceConfig::namespaceUrl() const
     return url;
 }
 
-QUrl ServiceConfig::endpointUrl() const
-{
+QUrl ServiceConfig::endpointUrl() const {
     QUrl url = namespaceUrl();
     url.setPath(endpointPath);
     url.setQuery(QStringLiteral(""));

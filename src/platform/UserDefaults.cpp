@@ -11,8 +11,7 @@ constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Creates the file empty and private before the first write, so the session record is
 // never on disk with wider permissions (later writes keep the existing permissions).
-void preparePrivateFile(const QString& filePath)
-{
+void preparePrivateFile(const QString& filePath) {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     QFile file(filePath);
     if (!file.exists() && file.open(QIODevice::WriteOnly))
@@ -21,33 +20,37 @@ void preparePrivateFile(const QString& filePath)
 }
 } // namespace
 
-FileUserDefaults::FileUserDefaults(const QString& filePath)
-{
+FileUserDefaults::FileUserDefaults(const QString& filePath) {
     preparePrivateFile(filePath);
     m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 
-FileUserDefaults::~FileUserDefaults() { synchronize(); }
+FileUserDefaults::~FileUserDefaults() {
+    synchronize();
+}
 
-QString FileUserDefaults::defaultFilePath()
-{
+QString FileUserDefaults::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/defaults.ini");
 }
 
-QVariant FileUserDefaults::value(const QString& key) const { return m_settings->value(key); }
+QVariant FileUserDefaults::value(const QString& key) const {
+    return m_settings->value(key);
+}
 
-bool FileUserDefaults::contains(const QString& key) const { return m_settings->contains(key); }
+bool FileUserDefaults::contains(const QString& key) const {
+    return m_settings->contains(key);
+}
 
-void FileUserDefaults::setValue(const QString& key, const QVariant& value)
-{
+void FileUserDefaults::setValue(const QString& key, const QVariant& value) {
     m_settings->setValue(key, value);
 }
 
-void FileUserDefaults::remove(const QString& key) { m_settings->remove(key); }
+void FileUserDefaults::remove(const QString& key) {
+    m_settings->remove(key);
+}
 
-void FileUserDefaults::synchronize()
-{
+void FileUserDefaults::synchronize() {
     m_settings->sync();
     // The file holds the session record: keep it private to the user.
     const QString path = m_settings->fileName();
@@ -55,4 +58,6 @@ void FileUserDefaults::synchronize()
         QFile::setPermissions(path, ownerOnly);
 }
 
-QString FileUserDefaults::filePath() const { return m_settings->fileName(); }
+QString FileUserDefaults::filePath() const {
+    return m_settings->fileName();
+}

@@ -15,8 +15,7 @@
 
 namespace {
 
-bool isNumber(const QVariant& value)
-{
+bool isNumber(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -40,8 +39,7 @@ bool isNumber(const QVariant& value)
 
 // A number parameter is written as a 32-bit signed integer: fractions are cut off and
 // values beyond the range are clamped.
-qint32 toInt32(const QVariant& value)
-{
+qint32 toInt32(const QVariant& value) {
     const double number = value.toDouble();
     if (std::isnan(number))
         return 0;
@@ -54,24 +52,23 @@ qint32 toInt32(const QVariant& value)
                                       double(std::numeric_limits<qint32>::max())));
 }
 
-bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
 
-bool isNameChar(QChar c)
-{
+bool isNameChar(QChar c) {
     return isNameStart(c) || c.isDigit() || c == u'-' || c == u'.' ||
            c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining;
 }
 
-bool isXmlElementName(const QString& name)
-{
+bool isXmlElementName(const QString& name) {
     if (name.isEmpty() || !isNameStart(name.front()))
         return false;
     return std::all_of(name.begin(), name.end(), isNameChar);
 }
 
 // Element text: "&", "<" and ">" escaped so a typed value can never break the envelope.
-QString escapedText(const QString& text)
-{
+QString escapedText(const QString& text) {
     if (!text.contains(u'&') && !text.contains(u'<') && !text.contains(u'>'))
         return text;
     QString escaped;
@@ -89,14 +86,12 @@ QString escapedText(const QString& text)
     return escaped;
 }
 
-bool isNewline(QChar c)
-{
+bool isNewline(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 0x000A && u <= 0x000D) || u == 0x0085 || u == 0x2028 || u == 0x2029;
 }
 
-QString describe(const QVariantMap& params)
-{
+QString describe(const QVariantMap& params) {
     QStringList parts;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         parts << it.key() + QStringLiteral(" = ") + it.value().toString();
@@ -107,17 +102,17 @@ QString describe(const QVariantMap& params)
 
 SoapRequest::SoapRequest() = default;
 
-SoapRequest::~SoapRequest() { *m_alive = false; }
+SoapRequest::~SoapRequest() {
+    *m_alive = false;
+}
 
 void SoapRequest::postRequestWithSoapNamespace(const QString& methodName, QVariantMap* params,
                                                SuccessBlock successBlock, TextBlock failureBlock,
-                                               TextBlock errorBlock)
-{
+                                               TextBlock errorBlock) {
     const ServiceConfig& config = Platform::serviceConfig();
     if (params) {
         params->insert(QStringLiteral("version"), Tools::getApplocationVersion());
-        const QString key =
-            requestKey(config.keyPrefix, Platform::clock().localNow().date());
+        const QString key = requestKey(config.keyPrefix, Platform::clock().localNow().date());
         params->insert(QStringLiteral("key"), key);
         kLog() << describe(*params);
     }
@@ -135,8 +130,7 @@ void SoapRequest::postRequestWithSoapNamespace(const QString& methodName, QVaria
     if (!body) {
         // Nothing is sent; the refusal arrives like any failure, from the event loop.
         m_refusal.startOnce(0, [this] {
-            requestFailed(QStringLiteral("Invalid parameter name in a call of ") +
-                          m_xmlNamespace);
+            requestFailed(QStringLiteral("Invalid parameter name in a call of ") + m_xmlNamespace);
         });
         return;
     }
@@ -152,29 +146,25 @@ void SoapRequest::postRequestWithSoapNamespace(const QString& methodName, QVaria
         [this](const QString& description) { requestFailed(description); }));
 }
 
-void SoapRequest::cancelRequest()
-{
+void SoapRequest::cancelRequest() {
     if (!m_calls.empty())
         m_calls.back()->cancel();
 }
 
-QString SoapRequest::requestKey(const QString& keyPrefix, const QDate& localDate)
-{
+QString SoapRequest::requestKey(const QString& keyPrefix, const QDate& localDate) {
     return Tools::md5(keyPrefix + localDate.toString(QStringLiteral("yyyyMMdd")));
 }
 
 std::optional<QString> SoapRequest::envelope(const QString& methodName, const QVariantMap* params,
-                                             const QString& namespaceUrl)
-{
+                                             const QString& namespaceUrl) {
     if (!isXmlElementName(methodName))
         return std::nullopt;
-    QString body = QStringLiteral(
-                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                       "<soap:Envelope\n"
-                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" \n"
-                       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" \n"
-                       "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"> \n"
-                       "<soap:Body>\n<") +
+    QString body = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                  "<soap:Envelope\n"
+                                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" \n"
+                                  "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" \n"
+                                  "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"> \n"
+                                  "<soap:Body>\n<") +
                    methodName + QStringLiteral(" xmlns=\"") + namespaceUrl +
                    QStringLiteral("\">\n");
     if (params) {
@@ -184,17 +174,14 @@ std::optional<QString> SoapRequest::envelope(const QString& methodName, const QV
                 return std::nullopt;
             const QString text = isNumber(it.value()) ? QString::number(toInt32(it.value()))
                                                       : escapedText(it.value().toString());
-            body += u'<' + name + u'>' + text + QStringLiteral("</") + name +
-                    QStringLiteral(">\n");
+            body += u'<' + name + u'>' + text + QStringLiteral("</") + name + QStringLiteral(">\n");
         }
     }
-    body += QStringLiteral("</") + methodName +
-            QStringLiteral(">\n</soap:Body>\n</soap:Envelope>");
+    body += QStringLiteral("</") + methodName + QStringLiteral(">\n</soap:Body>\n</soap:Envelope>");
     return body;
 }
 
-QString SoapRequest::ReplacingNewLineAndWhitespaceCharactersFromJson(const QString& text)
-{
+QString SoapRequest::ReplacingNewLineAndWhitespaceCharactersFromJson(const QString& text) {
     QString output;
     output.reserve(text.size());
     qsizetype i = 0;
@@ -214,8 +201,7 @@ QString SoapRequest::ReplacingNewLineAndWhitespaceCharactersFromJson(const QStri
     return output;
 }
 
-QVariant SoapRequest::decodeReplyText(const QString& text)
-{
+QVariant SoapRequest::decodeReplyText(const QString& text) {
     QString cleaned = text;
     cleaned.remove(u'\n');
     cleaned.remove(u'\r');
@@ -228,8 +214,7 @@ QVariant SoapRequest::decodeReplyText(const QString& text)
     return document.toVariant();
 }
 
-void SoapRequest::requestFinished(const QByteArray& body)
-{
+void SoapRequest::requestFinished(const QByteArray& body) {
     const std::weak_ptr<bool> alive = m_alive;
     auto parser = std::make_shared<XMLParser>();
     m_xmlParser = parser;
@@ -245,22 +230,19 @@ void SoapRequest::requestFinished(const QByteArray& body)
         });
 }
 
-void SoapRequest::requestFailed(const QString& description)
-{
+void SoapRequest::requestFailed(const QString& description) {
     kLog() << "请求失败 = " << description;
     if (const TextBlock failure = m_failureBlock)
         failure(description);
 }
 
-void SoapRequest::dealWithSuceessData(const QString& text)
-{
+void SoapRequest::dealWithSuceessData(const QString& text) {
     const QVariant reply = decodeReplyText(text);
     if (const SuccessBlock success = m_successBlock)
         success(reply);
 }
 
-void SoapRequest::dealWithErrorData(const QString& text)
-{
+void SoapRequest::dealWithErrorData(const QString& text) {
     if (const TextBlock error = m_errBlock)
         error(text);
 }

@@ -7,8 +7,7 @@ const QString faultElement = QStringLiteral("faultstring");
 }
 
 void XMLParser::parseXMLWithData(const QByteArray& data, const QString& methodName,
-                                 TextBlock finishParseBlock, TextBlock errorBlock)
-{
+                                 TextBlock finishParseBlock, TextBlock errorBlock) {
     m_matchElement = methodName + QStringLiteral("Result");
     m_finishBlock = std::move(finishParseBlock);
     m_errorBlock = std::move(errorBlock);
@@ -42,8 +41,7 @@ void XMLParser::parseXMLWithData(const QByteArray& data, const QString& methodNa
     m_parseResult.reset();
 }
 
-void XMLParser::elementStarted(QStringView name)
-{
+void XMLParser::elementStarted(QStringView name) {
     if (name == m_matchElement) {
         if (!m_parseResult)
             m_parseResult.emplace();
@@ -57,8 +55,7 @@ void XMLParser::elementStarted(QStringView name)
     }
 }
 
-bool XMLParser::elementEnded(QStringView name)
-{
+bool XMLParser::elementEnded(QStringView name) {
     if (name == m_matchElement) {
         m_elementFound = false;
         const QString result = m_parseResult.value_or(QString());

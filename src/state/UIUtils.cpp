@@ -4,20 +4,17 @@
 
 #include <QColor>
 
-QString UIUtils::stringFromDate(const QDate& date)
-{
+QString UIUtils::stringFromDate(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QDate UIUtils::initFromDate(const QString& text)
-{
+QDate UIUtils::initFromDate(const QString& text) {
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     kLog() << "时间：" << stringFromDate(date);
     return date;
 }
 
-QPainterPath UIUtils::clarityPath(const QRectF& frame, const QRectF& window, qreal cornerRadius)
-{
+QPainterPath UIUtils::clarityPath(const QRectF& frame, const QRectF& window, qreal cornerRadius) {
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     path.addRect(frame);
@@ -25,10 +22,11 @@ QPainterPath UIUtils::clarityPath(const QRectF& frame, const QRectF& window, qre
     return path;
 }
 
-QColor UIColor::colorWithHexString(const QString& hex) { return colorWithHexString(hex, 1.0); }
+QColor UIColor::colorWithHexString(const QString& hex) {
+    return colorWithHexString(hex, 1.0);
+}
 
-QColor UIColor::colorWithHexString(const QString& hex, qreal alpha)
-{
+QColor UIColor::colorWithHexString(const QString& hex, qreal alpha) {
     QString text = hex.trimmed().toUpper();
     if (text.size() <= 5)
         return QColor(0, 0, 0, 0);

@@ -15,8 +15,7 @@ public:
     // Parses "yyyy-MM-dd"; an invalid date when the text does not parse.
     static QDate initFromDate(const QString& text);
     // The mask drawClarityInView applies: the whole frame minus a rounded window.
-    static QPainterPath clarityPath(const QRectF& frame, const QRectF& window,
-                                    qreal cornerRadius);
+    static QPainterPath clarityPath(const QRectF& frame, const QRectF& window, qreal cornerRadius);
 };
 
 // Colours from hex texts ("26b597", "#26B597", "0x26b597").

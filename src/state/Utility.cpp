@@ -7,22 +7,19 @@
 
 namespace {
 
-bool matchesWhole(const QString& pattern, const QString& text)
-{
+bool matchesWhole(const QString& pattern, const QString& text) {
     const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
     return expression.match(text).hasMatch();
 }
 
 // Horizontal blanks only: line breaks are not trimmed.
-bool isHorizontalBlank(QChar c)
-{
+bool isHorizontalBlank(QChar c) {
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
 } // namespace
 
-bool Utility::isMobileNumber(const QString& text)
-{
+bool Utility::isMobileNumber(const QString& text) {
     // Tried in order; every earlier pattern is contained in the last, general one.
     static const QString patterns[] = {
         QStringLiteral(R"(^1(3[0-9]|4[0-9]|7[0-9]|5[0-35-9]|8[025-9])\d{8}$)"),
@@ -39,8 +36,7 @@ bool Utility::isMobileNumber(const QString& text)
                        [&](const QString& pattern) { return matchesWhole(pattern, text); });
 }
 
-bool Utility::validateIdentityCard(const QString& text)
-{
+bool Utility::validateIdentityCard(const QString& text) {
     if (text.isEmpty())
         return false;
     for (const QChar c : text)
@@ -49,8 +45,7 @@ bool Utility::validateIdentityCard(const QString& text)
     return matchesWhole(QStringLiteral(R"(^(\d{14}|\d{17})(\d|[xX])$)"), text);
 }
 
-QString Utility::trimWhitespace(const QString& text)
-{
+QString Utility::trimWhitespace(const QString& text) {
     qsizetype start = 0;
     qsizetype end = text.size();
     while (start < end && isHorizontalBlank(text.at(start)))
@@ -62,9 +57,10 @@ QString Utility::trimWhitespace(const QString& text)
     return trimmed;
 }
 
-bool Utility::isLegalText(const QString& text)
-{
+bool Utility::isLegalText(const QString& text) {
     return !text.isEmpty() && !trimWhitespace(text).isEmpty();
 }
 
-bool Utility::isNetworkReachable() { return Platform::reachability().isNetworkReachable(); }
+bool Utility::isNetworkReachable() {
+    return Platform::reachability().isNetworkReachable();
+}

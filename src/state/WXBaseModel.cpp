@@ -8,33 +8,34 @@
 #include <QThread>
 
 WXBaseModel::WXBaseModel(QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {}
+
+void WXBaseModel::initWithDataDic(const QVariantMap& dataDic) {
+    setAttributes(dataDic);
 }
 
-void WXBaseModel::initWithDataDic(const QVariantMap& dataDic) { setAttributes(dataDic); }
+std::optional<QVariantMap> WXBaseModel::attributeMapDictionary() const {
+    return std::nullopt;
+}
 
-std::optional<QVariantMap> WXBaseModel::attributeMapDictionary() const { return std::nullopt; }
+QString WXBaseModel::customDescription() const {
+    return {};
+}
 
-QString WXBaseModel::customDescription() const { return {}; }
-
-QString WXBaseModel::getSetterSelWithAttibuteName(const QString& attributeName)
-{
+QString WXBaseModel::getSetterSelWithAttibuteName(const QString& attributeName) {
     if (attributeName.isEmpty())
         return QStringLiteral("set");
     return QStringLiteral("set") + attributeName.left(1).toUpper() + attributeName.mid(1);
 }
 
-QString WXBaseModel::cleanString(const QString& text)
-{
+QString WXBaseModel::cleanString(const QString& text) {
     QString cleaned = text.isNull() ? QStringLiteral("") : text;
     cleaned.remove(u'\n');
     cleaned.remove(u'\r');
     return cleaned;
 }
 
-int WXBaseModel::propertyIndexForAttribute(const QString& attributeName) const
-{
+int WXBaseModel::propertyIndexForAttribute(const QString& attributeName) const {
     const QString setter = getSetterSelWithAttibuteName(attributeName);
     const QMetaObject* meta = metaObject();
     for (int i = WXBaseModel::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
@@ -46,8 +47,7 @@ int WXBaseModel::propertyIndexForAttribute(const QString& attributeName) const
     return -1;
 }
 
-void WXBaseModel::setValueOnMainThread(int propertyIndex, const QVariant& value)
-{
+void WXBaseModel::setValueOnMainThread(int propertyIndex, const QVariant& value) {
     const QMetaProperty property = metaObject()->property(propertyIndex);
     QThread* mainThread = QCoreApplication::instance() ? QCoreApplication::instance()->thread()
                                                        : QThread::currentThread();
@@ -66,8 +66,7 @@ void WXBaseModel::setValueOnMainThread(int propertyIndex, const QVariant& value)
         Qt::QueuedConnection);
 }
 
-void WXBaseModel::setAttributes(const QVariantMap& dataDic)
-{
+void WXBaseModel::setAttributes(const QVariantMap& dataDic) {
     std::optional<QVariantMap> map = attributeMapDictionary();
     const bool identity = !map.has_value();
     if (identity) {
@@ -84,8 +83,7 @@ void WXBaseModel::setAttributes(const QVariantMap& dataDic)
     }
 }
 
-QString WXBaseModel::description() const
-{
+QString WXBaseModel::description() const {
     QString attributes;
     attributes.reserve(100);
     if (const auto map = attributeMapDictionary()) {
@@ -104,8 +102,7 @@ QString WXBaseModel::description() const
     return QStringLiteral("%1:{%2}").arg(className, attributes);
 }
 
-void WXBaseModel::encodeWithCoder(QVariantMap& coder) const
-{
+void WXBaseModel::encodeWithCoder(QVariantMap& coder) const {
     const auto map = attributeMapDictionary();
     if (!map)
         return;
@@ -119,8 +116,7 @@ void WXBaseModel::encodeWithCoder(QVariantMap& coder) const
     }
 }
 
-void WXBaseModel::initWithCoder(const QVariantMap& coder)
-{
+void WXBaseModel::initWithCoder(const QVariantMap& coder) {
     const auto map = attributeMapDictionary();
     if (!map)
         return;
@@ -131,8 +127,7 @@ void WXBaseModel::initWithCoder(const QVariantMap& coder)
     }
 }
 
-QByteArray WXBaseModel::getArchivedData() const
-{
+QByteArray WXBaseModel::getArchivedData() const {
     QVariantMap coder;
     encodeWithCoder(coder);
     QByteArray data;
@@ -141,8 +136,7 @@ QByteArray WXBaseModel::getArchivedData() const
     return data;
 }
 
-void WXBaseModel::initWithArchivedData(const QByteArray& data)
-{
+void WXBaseModel::initWithArchivedData(const QByteArray& data) {
     QVariantMap coder;
     QDataStream stream(data);
     stream >> coder;

@@ -41,9 +41,7 @@ private:
 };
 
 // Creates a record of type T filled from one reply dictionary.
-template <typename T>
-std::shared_ptr<T> makeRecord(const QVariantMap& dataDic)
-{
+template <typename T> std::shared_ptr<T> makeRecord(const QVariantMap& dataDic) {
     auto record = std::make_shared<T>();
     record->initWithDataDic(dataDic);
     return record;

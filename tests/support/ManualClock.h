@@ -5,12 +5,11 @@
 // A clock that only moves when told to, in a fixed time zone.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(QDateTime now = QDateTime(QDate(2026, 5, 20), QTime(10, 0), QTimeZone::utc()),
+    explicit ManualClock(QDateTime now = QDateTime(QDate(2026, 5, 20), QTime(10, 0),
+                                                   QTimeZone::utc()),
                          QTimeZone zone = QTimeZone::utc())
         : m_now(now.toUTC())
-        , m_zone(zone)
-    {
-    }
+        , m_zone(zone) {}
 
     QDateTime now() const override { return m_now; }
     QTimeZone timeZone() const override { return m_zone; }

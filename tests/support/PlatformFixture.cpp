@@ -2,8 +2,7 @@
 
 #include "platform/Reachability.h"
 
-void PlatformFixture::SetUp()
-{
+void PlatformFixture::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     clock = std::make_shared<ManualClock>();
     scheduler = std::make_shared<VirtualScheduler>(clock);
@@ -18,4 +17,6 @@ void PlatformFixture::SetUp()
     Platform::setServiceConfig(ServiceConfig::fromBuild());
 }
 
-void PlatformFixture::TearDown() { Platform::reset(); }
+void PlatformFixture::TearDown() {
+    Platform::reset();
+}

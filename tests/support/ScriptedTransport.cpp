@@ -16,19 +16,15 @@ class ScriptedCall final : public HttpCall {
 public:
     ScriptedCall(ScriptedTransport* transport, std::shared_ptr<ScriptedTransport::Pending> pending)
         : m_transport(transport)
-        , m_pending(std::move(pending))
-    {
-    }
-    ~ScriptedCall() override
-    {
+        , m_pending(std::move(pending)) {}
+    ~ScriptedCall() override {
         // An abandoned call never reports.
         if (!m_pending->ended) {
             m_pending->ended = true;
             Platform::scheduler().cancel(m_pending->delivery);
         }
     }
-    void cancel() override
-    {
+    void cancel() override {
         if (m_pending->ended)
             return;
         ++m_transport->m_cancelled;
@@ -48,8 +44,7 @@ private:
     std::shared_ptr<ScriptedTransport::Pending> m_pending;
 };
 
-QByteArray ScriptedTransport::resultEnvelope(const QString& methodName, const QByteArray& json)
-{
+QByteArray ScriptedTransport::resultEnvelope(const QString& methodName, const QByteArray& json) {
     QString escaped = QString::fromUtf8(json).toHtmlEscaped();
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
                           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
@@ -59,8 +54,7 @@ QByteArray ScriptedTransport::resultEnvelope(const QString& methodName, const QB
         .toUtf8();
 }
 
-QByteArray ScriptedTransport::faultEnvelope(const QString& faultText)
-{
+QByteArray ScriptedTransport::faultEnvelope(const QString& faultText) {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
                           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
                           "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>%1"
@@ -69,30 +63,27 @@ QByteArray ScriptedTransport::faultEnvelope(const QString& faultText)
         .toUtf8();
 }
 
-void ScriptedTransport::replyWith(const QByteArray& body, int status)
-{
+void ScriptedTransport::replyWith(const QByteArray& body, int status) {
     m_script.push_back({Answer::Kind::Reply, status, body, {}});
 }
 
-void ScriptedTransport::replyJson(const QString& methodName, const QByteArray& json)
-{
+void ScriptedTransport::replyJson(const QString& methodName, const QByteArray& json) {
     replyWith(resultEnvelope(methodName, json));
 }
 
-void ScriptedTransport::replyFault(const QString& faultText)
-{
+void ScriptedTransport::replyFault(const QString& faultText) {
     replyWith(faultEnvelope(faultText), 500);
 }
 
-void ScriptedTransport::failWith(const QString& description)
-{
+void ScriptedTransport::failWith(const QString& description) {
     m_script.push_back({Answer::Kind::Failure, 0, {}, description});
 }
 
-void ScriptedTransport::stayQuiet() { m_script.push_back({}); }
+void ScriptedTransport::stayQuiet() {
+    m_script.push_back({});
+}
 
-QStringList ScriptedTransport::sentMethods() const
-{
+QStringList ScriptedTransport::sentMethods() const {
     QStringList methods;
     for (const Sent& sent : m_sent)
         methods << sent.methodName;
@@ -101,8 +92,7 @@ QStringList ScriptedTransport::sentMethods() const
 
 namespace {
 
-void readCall(const QByteArray& body, QString& methodName, QVariantMap& params)
-{
+void readCall(const QByteArray& body, QString& methodName, QVariantMap& params) {
     QXmlStreamReader reader(body);
     int depth = 0;
     int methodDepth = -1;
@@ -138,8 +128,7 @@ void readCall(const QByteArray& body, QString& methodName, QVariantMap& params)
 } // namespace
 
 std::unique_ptr<HttpCall> ScriptedTransport::post(const HttpRequest& request, Finished finished,
-                                                  Failed failed)
-{
+                                                  Failed failed) {
     Sent sent{request, {}, {}};
     readCall(request.body, sent.methodName, sent.params);
     m_sent.push_back(sent);
@@ -156,8 +145,7 @@ std::unique_ptr<HttpCall> ScriptedTransport::post(const HttpRequest& request, Fi
     return std::make_unique<ScriptedCall>(this, pending);
 }
 
-void ScriptedTransport::answerLater(int index, const Answer& answer)
-{
+void ScriptedTransport::answerLater(int index, const Answer& answer) {
     auto pending = m_pending.at(size_t(index));
     if (pending->ended)
         return;

@@ -3,34 +3,39 @@
 #include "support/ManualClock.h"
 
 VirtualScheduler::VirtualScheduler(std::shared_ptr<ManualClock> clock)
-    : m_clock(std::move(clock))
-{
+    : m_clock(std::move(clock)) {}
+
+Scheduler::Id VirtualScheduler::after(int ms, Task task) {
+    return schedule(ms, std::move(task), false);
 }
 
-Scheduler::Id VirtualScheduler::after(int ms, Task task) { return schedule(ms, std::move(task), false); }
+Scheduler::Id VirtualScheduler::every(int ms, Task task) {
+    return schedule(ms, std::move(task), true);
+}
 
-Scheduler::Id VirtualScheduler::every(int ms, Task task) { return schedule(ms, std::move(task), true); }
-
-Scheduler::Id VirtualScheduler::schedule(int ms, Task task, bool repeating)
-{
+Scheduler::Id VirtualScheduler::schedule(int ms, Task task, bool repeating) {
     const Id id = m_nextId++;
     const int delay = qMax(0, ms);
     m_tasks.emplace(id, Entry{m_now + delay, repeating ? qMax(1, delay) : 0, std::move(task)});
     return id;
 }
 
-void VirtualScheduler::cancel(Id id) { m_tasks.erase(id); }
+void VirtualScheduler::cancel(Id id) {
+    m_tasks.erase(id);
+}
 
-bool VirtualScheduler::isActive(Id id) const { return m_tasks.count(id) != 0; }
+bool VirtualScheduler::isActive(Id id) const {
+    return m_tasks.count(id) != 0;
+}
 
-void VirtualScheduler::advance(qint64 ms)
-{
+void VirtualScheduler::advance(qint64 ms) {
     const qint64 target = m_now + qMax<qint64>(0, ms);
     for (;;) {
         // The earliest due task; ids break ties in scheduling order.
         auto next = m_tasks.end();
         for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it)
-            if (it->second.due <= target && (next == m_tasks.end() || it->second.due < next->second.due))
+            if (it->second.due <= target &&
+                (next == m_tasks.end() || it->second.due < next->second.due))
                 next = it;
         if (next == m_tasks.end())
             break;
