@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,11 +19,40 @@ void preparePrivateFile(const QString& filePath) {
         file.close();
     QFile::setPermissions(filePath, ownerOnly);
 }
+
+// Values keep their exact types (a flag stays a flag, a number a number), as property lists
+// do; an INI file would turn them into texts.
+bool readBinary(QIODevice& device, QSettings::SettingsMap& map) {
+    if (device.size() == 0)
+        return true;
+    QDataStream stream(&device);
+    stream.setVersion(QDataStream::Qt_6_4);
+    QVariantMap values;
+    stream >> values;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return true;
+}
+
+bool writeBinary(QIODevice& device, const QSettings::SettingsMap& map) {
+    QDataStream stream(&device);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream << QVariantMap(map);
+    return stream.status() == QDataStream::Ok;
+}
+
+QSettings::Format binaryFormat() {
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("plist"), readBinary, writeBinary);
+    return format;
+}
 } // namespace
 
 FileUserDefaults::FileUserDefaults(const QString& filePath) {
     preparePrivateFile(filePath);
-    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(filePath, binaryFormat());
 }
 
 FileUserDefaults::~FileUserDefaults() {
@@ -31,7 +61,7 @@ FileUserDefaults::~FileUserDefaults() {
 
 QString FileUserDefaults::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/defaults.ini");
+           QStringLiteral("/defaults.plist");
 }
 
 QVariant FileUserDefaults::value(const QString& key) const {

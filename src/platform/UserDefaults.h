@@ -32,7 +32,7 @@ public:
     ~FileUserDefaults() override;
     Q_DISABLE_COPY_MOVE(FileUserDefaults)
 
-    // "<app data directory>/defaults.ini"
+    // "<app data directory>/defaults.plist"
     static QString defaultFilePath();
 
     QVariant value(const QString& key) const override;

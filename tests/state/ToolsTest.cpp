@@ -3,6 +3,8 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimeZone>
 
 namespace {
 
@@ -94,6 +96,43 @@ TEST_F(ToolsTest, noticeAndAdvertDefaults) {
 TEST(ToolsResources, defaultProductImageIsDrawn) {
     const QImage image = Tools::defaultProductImage();
     EXPECT_FALSE(image.isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToolsTest, userDefaultsKeepPropertyListTypesAcrossReopening) {
+    const QDateTime when(QDate(2026, 5, 20), QTime(9, 30), QTimeZone::utc());
+    defaults->setValue("flag", true);
+    defaults->setValue("number", 42);
+    defaults->setValue("date", when);
+    defaults->setValue("list", QStringList{"a", "b"});
+    defaults->setValue("dictionary", QVariantMap{{"k", 1.5}});
+    defaults->synchronize();
+
+    FileUserDefaults reopened(defaults->filePath());
+    EXPECT_EQ(reopened.value("flag"), QVariant(true));
+    EXPECT_EQ(reopened.value("number"), QVariant(42));
+    EXPECT_EQ(reopened.value("date").toDateTime(), when);
+    EXPECT_EQ(reopened.value("list").toStringList(), QStringList({"a", "b"}));
+    EXPECT_EQ(reopened.mapValue("dictionary").value("k"), QVariant(1.5));
+    EXPECT_FALSE(reopened.contains("absent"));
+}
+
+TEST(UserDefaultsFile, unreadableContentStartsEmptyInsteadOfFailing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.plist");
+    QFile garbage(path);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("\xff\x00garbage", 9);
+    garbage.close();
+    FileUserDefaults store(path);
+    EXPECT_FALSE(store.contains("UserInfo"));
+    store.setValue("UserInfo", QVariantMap{{"UserPhone", "1"}});
+    store.synchronize();
+    FileUserDefaults reopened(path);
+    EXPECT_EQ(reopened.mapValue("UserInfo").value("UserPhone").toString(), "1");
 }
 
 } // namespace

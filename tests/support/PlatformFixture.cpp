@@ -8,7 +8,7 @@ void PlatformFixture::SetUp() {
     scheduler = std::make_shared<VirtualScheduler>(clock);
     transport = std::make_shared<ScriptedTransport>();
     reachability = std::make_shared<SettableReachability>();
-    defaults = std::make_shared<FileUserDefaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+    defaults = std::make_shared<FileUserDefaults>(m_dir.filePath(QStringLiteral("defaults.plist")));
     Platform::setClock(clock);
     Platform::setScheduler(scheduler);
     Platform::setTransport(transport);
