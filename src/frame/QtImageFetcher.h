@@ -1,0 +1,20 @@
+#pragma once
+
+#include "frame/ImageFetcher.h"
+
+#include <QtGlobal>
+
+class QNetworkAccessManager;
+
+// GET over QNetworkAccessManager, following redirects, with a 30-second transfer time-out.
+class QtImageFetcher final : public ImageFetcher {
+public:
+    QtImageFetcher();
+    ~QtImageFetcher() override;
+    Q_DISABLE_COPY_MOVE(QtImageFetcher)
+
+    std::unique_ptr<HttpCall> get(const QUrl& url, Finished finished, Failed failed) override;
+
+private:
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};
