@@ -1,0 +1,370 @@
+#include "state/store/PersistentStoreCoordinator.h"
+
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "state/store/EntityDescription.h"
+#include "state/store/ManagedObjectModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Primary SQLite result codes that mean the file itself is bad.
+constexpr int sqliteCorrupt = 11;
+constexpr int sqliteNotADatabase = 26;
+
+QString quoted(const QString& identifier) {
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+QString nextConnectionName() {
+    static quint64 counter = 0;
+    return QStringLiteral("KoviraMomStore-%1").arg(++counter);
+}
+
+} // namespace
+
+PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel& model,
+                                                       QString storePath)
+    : m_model(model)
+    , m_storePath(std::move(storePath))
+    , m_connectionName(nextConnectionName()) {}
+
+PersistentStoreCoordinator::~PersistentStoreCoordinator() {
+    close();
+}
+
+QString PersistentStoreCoordinator::brokenFilePath(const QString& storePath,
+                                                   const QDateTime& localTime) {
+    return storePath + QStringLiteral(".broken-") +
+           localTime.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+bool PersistentStoreCoordinator::addPersistentStore(StoreError* error) {
+    if (m_open)
+        return true;
+    StoreError failure;
+    if (openAndCheck(&failure))
+        return true;
+    close();
+    if (failure.fileIsBroken)
+        moveAside(&failure);
+    if (error)
+        *error = failure;
+    return false;
+}
+
+bool PersistentStoreCoordinator::openAndCheck(StoreError* error) {
+    const QFileInfo file(m_storePath);
+    const QString details = QStringLiteral("{path = %1}").arg(m_storePath);
+    if (!QDir().mkpath(file.absolutePath())) {
+        *error = {QStringLiteral("The directory of the store cannot be created"), details, false};
+        return false;
+    }
+    if (file.exists() && !file.isFile()) {
+        *error = {QStringLiteral("The store path is not a file"), details, false};
+        return false;
+    }
+
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(m_storePath);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!m_db.open()) {
+        *error = errorFrom(m_db.lastError(), QStringLiteral("The store file cannot be opened"));
+        return false;
+    }
+    m_open = true;
+
+    // Only read the file until it is known to be ours: a file of another program must not
+    // be changed, not even its journal mode.
+    int version = 0;
+    if (!checkIdentity(&version, error))
+        return false;
+    if (version > m_model.schemaVersion()) {
+        *error = {QStringLiteral("The store file was written by a newer release"),
+                  QStringLiteral("{schemaVersion = %1; known = %2; path = %3}")
+                      .arg(version)
+                      .arg(m_model.schemaVersion())
+                      .arg(m_storePath),
+                  false};
+        return false;
+    }
+    // Write-ahead logging lets the screens' connections read while one of them saves, and
+    // with synchronous=NORMAL a save costs no sync of the disk; a crash can lose the last
+    // saves but never damages the file.
+    if (!run(QStringLiteral("PRAGMA journal_mode=WAL"), error) ||
+        !run(QStringLiteral("PRAGMA synchronous=NORMAL"), error))
+        return false;
+    if (version < m_model.schemaVersion() && !upgradeSchema(error))
+        return false;
+    return checkTables(error);
+}
+
+bool PersistentStoreCoordinator::checkIdentity(int* version, StoreError* error) {
+    QVariant check;
+    if (!run(QStringLiteral("PRAGMA quick_check"), error, &check))
+        return false;
+    if (check.toString() != QLatin1String("ok")) {
+        *error = {QStringLiteral("The store file is damaged"),
+                  QStringLiteral("{check = %1; path = %2}").arg(check.toString(), m_storePath),
+                  true};
+        return false;
+    }
+    QVariant applicationId;
+    QVariant userVersion;
+    QVariant objectCount;
+    if (!run(QStringLiteral("PRAGMA application_id"), error, &applicationId) ||
+        !run(QStringLiteral("PRAGMA user_version"), error, &userVersion) ||
+        !run(QStringLiteral("SELECT count(*) FROM sqlite_master"), error, &objectCount))
+        return false;
+    *version = userVersion.toInt();
+    const bool ours = applicationId.toInt() == ManagedObjectModel::applicationId;
+    const bool empty = applicationId.toInt() == 0 && *version == 0 && objectCount.toInt() == 0;
+    if (!ours && !empty) {
+        *error = {QStringLiteral("The store file belongs to another program"),
+                  QStringLiteral("{applicationId = %1; userVersion = %2; path = %3}")
+                      .arg(applicationId.toInt())
+                      .arg(*version)
+                      .arg(m_storePath),
+                  true};
+        return false;
+    }
+    return true;
+}
+
+bool PersistentStoreCoordinator::upgradeSchema(StoreError* error) {
+    if (!run(QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    // Another connection may have created or upgraded the file since it was checked.
+    QVariant userVersion;
+    bool ok = run(QStringLiteral("PRAGMA user_version"), error, &userVersion);
+    for (int step = userVersion.toInt(); ok && step < m_model.schemaVersion(); ++step) {
+        for (const QString& statement : m_model.upgradeSteps()[step]) {
+            ok = run(statement, error);
+            if (!ok)
+                break;
+        }
+    }
+    ok = ok &&
+         run(QStringLiteral("PRAGMA application_id = %1").arg(ManagedObjectModel::applicationId),
+             error) &&
+         run(QStringLiteral("PRAGMA user_version = %1").arg(m_model.schemaVersion()), error) &&
+         run(QStringLiteral("COMMIT"), error);
+    if (!ok && m_open) {
+        StoreError ignored;
+        run(QStringLiteral("ROLLBACK"), &ignored);
+    }
+    return ok;
+}
+
+bool PersistentStoreCoordinator::checkTables(StoreError* error) {
+    for (const EntityDescription* entity : m_model.entities()) {
+        QSqlQuery query(m_db);
+        if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->name())))) {
+            *error = errorFrom(query.lastError(), QStringLiteral("The store file cannot be read"));
+            return false;
+        }
+        QSet<QString> columns;
+        while (query.next())
+            columns.insert(query.value(1).toString());
+        for (const AttributeDescription& attribute : entity->attributes()) {
+            if (!columns.contains(attribute.name)) {
+                *error = {QStringLiteral("The store file does not match the model"),
+                          QStringLiteral("{entity = %1; attribute = %2; path = %3}")
+                              .arg(entity->name(), attribute.name, m_storePath),
+                          true};
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool PersistentStoreCoordinator::run(const QString& sql, StoreError* error, QVariant* firstValue) {
+    QSqlQuery query(m_db);
+    if (!query.exec(sql)) {
+        *error = errorFrom(query.lastError(), QStringLiteral("The store file cannot be used"));
+        return false;
+    }
+    if (firstValue)
+        *firstValue = query.next() ? query.value(0) : QVariant();
+    return true;
+}
+
+QSqlQuery* PersistentStoreCoordinator::prepared(const QString& sql, StoreError* error) {
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return it->second.get();
+    auto query = std::make_unique<QSqlQuery>(m_db);
+    if (!query->prepare(sql)) {
+        *error = errorFrom(query->lastError(), QStringLiteral("The store file cannot be used"));
+        return nullptr;
+    }
+    return m_statements.emplace(sql, std::move(query)).first->second.get();
+}
+
+bool PersistentStoreCoordinator::fetchRows(const FetchRequest& request, QList<Row>* rows,
+                                           StoreError* error) {
+    StoreError failure;
+    if (!m_open) {
+        failure = {QStringLiteral("There is no store to fetch from"),
+                   QStringLiteral("{path = %1}").arg(m_storePath), false};
+    } else {
+        const EntityDescription& entity = *request.entity;
+        QStringList columns{QStringLiteral("objectID")};
+        for (const AttributeDescription& attribute : entity.attributes())
+            columns.append(quoted(attribute.name));
+        QString sql =
+            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(", "), quoted(entity.name()));
+        if (request.hasPredicate())
+            sql += QStringLiteral(" WHERE %1 IS ?").arg(quoted(request.predicateAttribute));
+        sql += QStringLiteral(" ORDER BY objectID");
+
+        if (QSqlQuery* query = prepared(sql, &failure)) {
+            if (request.hasPredicate())
+                query->bindValue(0, request.predicateValue);
+            if (query->exec()) {
+                const int count = int(entity.attributes().size());
+                while (query->next()) {
+                    Row row;
+                    row.rowId = query->value(0).toLongLong();
+                    row.values.reserve(count);
+                    for (int i = 1; i <= count; ++i) {
+                        const QVariant value = query->value(i);
+                        row.values.append(value.isNull() ? QString() : value.toString());
+                    }
+                    rows->append(std::move(row));
+                }
+                // Ends the read so this connection holds no snapshot between calls.
+                query->finish();
+                return true;
+            }
+            failure = errorFrom(query->lastError(), QStringLiteral("The store cannot be read"));
+            query->finish();
+        }
+    }
+    fail(failure);
+    if (error)
+        *error = failure;
+    return false;
+}
+
+bool PersistentStoreCoordinator::saveChanges(const Changes& changes, QList<qint64>* insertedIds,
+                                             StoreError* error) {
+    StoreError failure;
+    bool ok = m_open;
+    if (!ok) {
+        failure = {QStringLiteral("There is no store to save to"),
+                   QStringLiteral("{path = %1}").arg(m_storePath), false};
+    } else {
+        ok = run(QStringLiteral("BEGIN IMMEDIATE"), &failure);
+        QList<qint64> ids;
+        for (const auto& [entity, rowId] : changes.deletes) {
+            if (!ok)
+                break;
+            QSqlQuery* query = prepared(
+                QStringLiteral("DELETE FROM %1 WHERE objectID = ?").arg(quoted(entity->name())),
+                &failure);
+            ok = query != nullptr;
+            if (ok) {
+                query->bindValue(0, rowId);
+                ok = query->exec();
+                if (!ok)
+                    failure = errorFrom(query->lastError(), QStringLiteral("Deleting failed"));
+            }
+        }
+        for (const auto& [entity, values] : changes.inserts) {
+            if (!ok)
+                break;
+            QStringList columns;
+            QStringList marks;
+            for (const AttributeDescription& attribute : entity->attributes()) {
+                columns.append(quoted(attribute.name));
+                marks.append(QStringLiteral("?"));
+            }
+            QSqlQuery* query =
+                prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(quoted(entity->name()), columns.join(", "), marks.join(", ")),
+                         &failure);
+            ok = query != nullptr;
+            if (ok) {
+                for (int i = 0; i < values.size(); ++i)
+                    query->bindValue(i, values[i]);
+                ok = query->exec();
+                if (ok)
+                    ids.append(query->lastInsertId().toLongLong());
+                else
+                    failure = errorFrom(query->lastError(), QStringLiteral("Inserting failed"));
+            }
+        }
+        ok = ok && run(QStringLiteral("COMMIT"), &failure);
+        if (ok) {
+            if (insertedIds)
+                *insertedIds = std::move(ids);
+            return true;
+        }
+        if (m_open) {
+            StoreError ignored;
+            run(QStringLiteral("ROLLBACK"), &ignored);
+        }
+    }
+    fail(failure);
+    if (error)
+        *error = failure;
+    return false;
+}
+
+StoreError PersistentStoreCoordinator::errorFrom(const QSqlError& sqlError,
+                                                 const QString& what) const {
+    const int code = sqlError.nativeErrorCode().toInt() & 0xff;
+    return {what,
+            QStringLiteral("{code = %1; reason = %2; path = %3}")
+                .arg(sqlError.nativeErrorCode(), sqlError.text(), m_storePath),
+            code == sqliteCorrupt || code == sqliteNotADatabase};
+}
+
+void PersistentStoreCoordinator::fail(StoreError& error) {
+    if (!error.fileIsBroken)
+        return;
+    close();
+    moveAside(&error);
+}
+
+void PersistentStoreCoordinator::close() {
+    m_statements.clear();
+    const bool hadConnection = m_db.isValid();
+    m_db.close();
+    m_db = QSqlDatabase();
+    if (hadConnection)
+        QSqlDatabase::removeDatabase(m_connectionName);
+    m_open = false;
+}
+
+void PersistentStoreCoordinator::moveAside(StoreError* error) {
+    if (!QFileInfo::exists(m_storePath))
+        return;
+    const QString base = brokenFilePath(m_storePath, Platform::clock().localNow());
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal"));
+         ++n)
+        target = base + QStringLiteral("-%1").arg(n);
+    if (!QFile::rename(m_storePath, target)) {
+        error->details += QStringLiteral(" {notMovedAside = %1}").arg(target);
+        return;
+    }
+    // The log and the shared-memory index belong to the moved file; left behind, SQLite
+    // would apply them to the new one.
+    for (const QString& suffix :
+         {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(m_storePath + suffix))
+            QFile::rename(m_storePath + suffix, target + suffix);
+    }
+    m_movedAsidePath = target;
+    error->details += QStringLiteral(" {movedAsideTo = %1}").arg(target);
+}
