@@ -1,0 +1,115 @@
+// kovira-service: the loyalty service the shop app talks to, on this machine.
+#include "Database.h"
+#include "DemoData.h"
+#include "KoviraService.h"
+#include "PasswordHasher.h"
+
+#include "platform/ServiceConfig.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+#include <QTime>
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+void print(const QString& line) {
+    out() << line << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kovira-service"));
+    const ServiceConfig build = ServiceConfig::fromBuild();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The KoviraMom loyalty service: SOAP 1.1 over HTTP for the shop app."));
+    parser.addHelpOption();
+    const QCommandLineOption listenOption(
+        QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
+        QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("Port to listen on (default %1).").arg(build.port),
+        QStringLiteral("port"), QString::number(build.port));
+    const QCommandLineOption dbOption(
+        QStringLiteral("db"), QStringLiteral("SQLite file (default kovira-service.sqlite)."),
+        QStringLiteral("path"), QStringLiteral("kovira-service.sqlite"));
+    const QCommandLineOption prefixOption(
+        QStringLiteral("key-prefix"),
+        QStringLiteral("Request key prefix shared with the app (default %1).").arg(build.keyPrefix),
+        QStringLiteral("letters"), build.keyPrefix);
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Fill an empty database with a demo shop."));
+    const QCommandLineOption codesOption(
+        QStringLiteral("codes-dir"),
+        QStringLiteral("Where --demo writes the unused points codes (default points-codes)."),
+        QStringLiteral("folder"), QStringLiteral("points-codes"));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"),
+                                         QStringLiteral("Print only SMS messages and problems."));
+    parser.addOptions(
+        {listenOption, portOption, dbOption, prefixOption, demoOption, codesOption, quietOption});
+    parser.process(app);
+
+    const QHostAddress address(parser.value(listenOption));
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (address.isNull() || !portOk || port > 65535) {
+        print(QStringLiteral("kovira-service: --listen needs an IP address and --port a number "
+                             "up to 65535"));
+        return 2;
+    }
+    const QString prefix = parser.value(prefixOption);
+    if (prefix.size() != 4 || !std::all_of(prefix.cbegin(), prefix.cend(),
+                                           [](QChar c) { return c >= u'A' && c <= u'Z'; })) {
+        print(QStringLiteral("kovira-service: --key-prefix must be 4 capital letters"));
+        return 2;
+    }
+
+    const bool quiet = parser.isSet(quietOption);
+    ServiceOptions options;
+    options.dbPath = parser.value(dbOption);
+    options.keyPrefix = prefix;
+    options.console = [quiet](const QString& line) {
+        if (line.startsWith(QLatin1String("SMS to ")))
+            print(line);
+        else if (!quiet || line.contains(QLatin1String(" failed: ")))
+            print(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + line);
+    };
+    KoviraService service(options);
+    QString error;
+    if (!service.open(&error)) {
+        print(QStringLiteral("kovira-service: %1").arg(error));
+        return 1;
+    }
+    if (!service.start(address, quint16(port), &error)) {
+        print(QStringLiteral("kovira-service: %1").arg(error));
+        return 1;
+    }
+    if (parser.isSet(demoOption)) {
+        const QString codesDir = QDir(parser.value(codesOption)).absolutePath();
+        try {
+            const DemoData::Report report =
+                DemoData::seed(service.database(), service.hasher(), service.clock(), codesDir,
+                               service.baseUrl().toString());
+            for (const QString& line :
+                 DemoData::describe(report, report.loaded ? codesDir : QString()))
+                print(line);
+        } catch (const DatabaseError& failure) {
+            print(QStringLiteral("kovira-service: demo data could not be loaded: %1")
+                      .arg(QString::fromStdString(failure.what())));
+            return 1;
+        }
+    }
+    print(QStringLiteral("KoviraMom service on %1%2 (database %3)")
+              .arg(service.baseUrl().toString(), build.endpointPath, service.dbPath()));
+    return app.exec();
+}

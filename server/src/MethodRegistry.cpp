@@ -1,0 +1,29 @@
+#include "MethodRegistry.h"
+
+#include <algorithm>
+
+void MethodRegistry::add(MethodSpec spec) {
+    Q_ASSERT(!m_methods.contains(spec.name));
+    const QString name = spec.name;
+    m_methods.insert(name, std::move(spec));
+}
+
+const MethodSpec* MethodRegistry::find(const QString& name) const {
+    const auto it = m_methods.constFind(name);
+    return it == m_methods.cend() ? nullptr : &it.value();
+}
+
+QStringList MethodRegistry::names() const {
+    QStringList list = m_methods.keys();
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+QJsonObject Reply::msg(const char* code) {
+    return QJsonObject{{QStringLiteral("Msg"), QString::fromLatin1(code)}};
+}
+
+QJsonObject Reply::failure(const char* code, const QString& markWord) {
+    return QJsonObject{{QStringLiteral("Msg"), QString::fromLatin1(code)},
+                       {QStringLiteral("MarkWord"), markWord}};
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <functional>
+
+class CallContext;
+
+// One service method: the parameter elements it needs (besides "version" and "key"),
+// whether it writes, and its handler. A writing method runs in a write transaction from
+// its first read, so what it read cannot change before it writes.
+struct MethodSpec {
+    QString name;
+    QStringList params;
+    Transaction::Mode mode = Transaction::Mode::Read;
+    std::function<QJsonObject(CallContext&)> handler;
+};
+
+class MethodRegistry final {
+public:
+    void add(MethodSpec spec);
+    const MethodSpec* find(const QString& name) const;
+    QStringList names() const;
+
+private:
+    QHash<QString, MethodSpec> m_methods;
+};
+
+// Reply dictionaries: "Msg" carries the result code as text.
+namespace Reply {
+
+QJsonObject msg(const char* code);
+// A refusal with the text the screens show ("MarkWord").
+QJsonObject failure(const char* code, const QString& markWord);
+
+} // namespace Reply

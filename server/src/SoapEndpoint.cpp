@@ -1,0 +1,103 @@
+#include "SoapEndpoint.h"
+
+#include "CallContext.h"
+#include "Database.h"
+#include "MethodRegistry.h"
+#include "RequestKey.h"
+#include "SoapCodec.h"
+
+#include "platform/Clock.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+SoapEndpoint::SoapEndpoint(Database& database, const Clock& clock, const PasswordHasher& hasher,
+                           SmsOutbox& outbox, const MethodRegistry& registry, QString keyPrefix,
+                           Console console)
+    : m_database(database)
+    , m_clock(clock)
+    , m_hasher(hasher)
+    , m_outbox(outbox)
+    , m_registry(registry)
+    , m_keyPrefix(std::move(keyPrefix))
+    , m_console(std::move(console)) {}
+
+QString SoapEndpoint::jsonText(const QJsonObject& reply) {
+    QString text = QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    text.replace(QChar(0x2028), QStringLiteral("\\u2028"));
+    text.replace(QChar(0x2029), QStringLiteral("\\u2029"));
+    text.replace(QChar(0x0085), QStringLiteral("\\u0085"));
+    return text;
+}
+
+SoapEndpoint::Answer SoapEndpoint::fault(const QString& code, const QString& text,
+                                         const QString& method) {
+    if (m_console)
+        m_console(QStringLiteral("%1 refused: %2")
+                      .arg(method.isEmpty() ? QStringLiteral("request") : method, text));
+    return {500, SoapCodec::fault(code, text)};
+}
+
+SoapEndpoint::Answer SoapEndpoint::handle(const QByteArray& body, const QString& baseUrl) {
+    QElapsedTimer timer;
+    timer.start();
+    const auto parsed = SoapCodec::parseRequest(body);
+    if (const QString* problem = std::get_if<QString>(&parsed))
+        return fault(SoapCodec::clientFault, *problem, QString());
+    const SoapCall& call = std::get<SoapCall>(parsed);
+
+    // The key comes first: without it nobody learns which methods exist.
+    const QDate today = m_clock.now().toTimeZone(m_clock.timeZone()).date();
+    if (!call.params.contains(QStringLiteral("key")))
+        return fault(SoapCodec::clientFault, QStringLiteral("the request key is missing"),
+                     call.method);
+    if (!RequestKey::accepts(call.params.value(QStringLiteral("key")), m_keyPrefix, today))
+        return fault(SoapCodec::clientFault, QStringLiteral("the request key is not valid"),
+                     call.method);
+    const MethodSpec* spec = m_registry.find(call.method);
+    if (!spec)
+        return fault(SoapCodec::clientFault,
+                     QStringLiteral("the service has no method %1").arg(call.method), call.method);
+    for (const QString& name : spec->params) {
+        if (!call.params.contains(name))
+            return fault(SoapCodec::clientFault,
+                         QStringLiteral("parameter %1 of %2 is missing").arg(name, call.method),
+                         call.method);
+    }
+
+    QJsonObject reply;
+    std::vector<std::function<void()>> afterCommit;
+    try {
+        QSqlDatabase& db = m_database.connection();
+        Transaction transaction(db, spec->mode);
+        CallContext context(db, m_clock, m_hasher, m_outbox, call.params, baseUrl);
+        reply = spec->handler(context);
+        transaction.commit();
+        afterCommit = context.takeAfterCommit();
+    } catch (const ClientError& error) {
+        return fault(SoapCodec::clientFault, QString::fromStdString(error.what()), call.method);
+    } catch (const DatabaseError& error) {
+        if (m_console)
+            m_console(QStringLiteral("%1 failed: %2")
+                          .arg(call.method, QString::fromStdString(error.what())));
+        return {500, SoapCodec::fault(SoapCodec::serverFault,
+                                      QStringLiteral("the service could not complete %1; "
+                                                     "nothing was changed")
+                                          .arg(call.method))};
+    } catch (const std::exception& error) {
+        if (m_console)
+            m_console(QStringLiteral("%1 failed: %2")
+                          .arg(call.method, QString::fromStdString(error.what())));
+        return {500, SoapCodec::fault(
+                         SoapCodec::serverFault,
+                         QStringLiteral("the service could not complete %1").arg(call.method))};
+    }
+    for (const auto& action : afterCommit)
+        action();
+    if (m_console)
+        m_console(QStringLiteral("%1 -> %2 (%3 ms)")
+                      .arg(call.method, reply.value(QStringLiteral("Msg")).toString())
+                      .arg(timer.elapsed()));
+    return {200, SoapCodec::response(call.method, call.namespaceUri, jsonText(reply))};
+}
