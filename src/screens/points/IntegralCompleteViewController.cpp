@@ -1,0 +1,152 @@
+#include "screens/points/IntegralCompleteViewController.h"
+
+#include "frame/BaseNavigationController.h"
+#include "frame/UIImage.h"
+#include "state/UIUtils.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kAccent = QStringLiteral("26b597");
+constexpr int kSectionHeaderHeight = 25;
+constexpr int kRowHeight = 44;
+constexpr int kButtonHeight = 44;
+
+// "%1" filled with a reply value, numbers and texts alike; nothing for an absent value.
+QString figure(const QVariant& value, const QString& format) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    return format.arg(value.toString());
+}
+
+QTreeWidgetItem* addSection(QTreeWidget* table, const QString& header, int headerHeight) {
+    auto* section = new QTreeWidgetItem(table, {header});
+    section->setFlags(Qt::ItemIsEnabled);
+    section->setFirstColumnSpanned(true);
+    section->setSizeHint(0, QSize(0, headerHeight));
+    section->setForeground(0, QColor(0x88, 0x88, 0x88));
+    section->setBackground(0, QColor(0xee, 0xee, 0xee));
+    section->setHidden(false);
+    return section;
+}
+
+void addRow(QTreeWidgetItem* section, const QString& title, const QString& value) {
+    auto* row = new QTreeWidgetItem(section, {title, value});
+    row->setFlags(Qt::ItemIsEnabled);
+    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    row->setSizeHint(0, QSize(0, kRowHeight));
+}
+
+} // namespace
+
+IntegralCompleteViewController::IntegralCompleteViewController(QWidget* parent)
+    : BaseViewController(parent) {
+    setObjectName(QStringLiteral("IntegralCompleteViewController"));
+    setIsRightItem(true);
+}
+
+IntegralCompleteViewController::~IntegralCompleteViewController() = default;
+
+QStringList IntegralCompleteViewController::splitCodes(const QVariant& text) {
+    const QString codes = text.toString();
+    if (codes.isEmpty())
+        return {};
+    return codes.split(u',');
+}
+
+void IntegralCompleteViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    setTitle(QStringLiteral("积分成功"));
+    if (QPushButton* home = rightBarButton())
+        home->setIcon(UIImage::iconNamed(QStringLiteral("right_item_home"), {24, 24}));
+
+    const QVariant proList = integralResult.value(QStringLiteral("ProList"));
+    if (proList.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& entry : proList.toList())
+            m_products.push_back(makeRecord<IntegralSuccessModel>(entry.toMap()));
+    }
+    m_usedCodes = splitCodes(integralResult.value(QStringLiteral("IntegralCode")));
+    m_errorCodes = splitCodes(integralResult.value(QStringLiteral("ErrorCode")));
+
+    m_tableView = new QTreeWidget(this);
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView->setColumnCount(2);
+    m_tableView->setHeaderHidden(true);
+    m_tableView->setRootIsDecorated(false);
+    m_tableView->setItemsExpandable(false);
+    m_tableView->setIndentation(0);
+    m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tableView->setFocusPolicy(Qt::NoFocus);
+    m_tableView->setWordWrap(true);
+    m_tableView->setUniformRowHeights(false);
+    m_tableView->header()->setStretchLastSection(true);
+    m_tableView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+
+    m_exchangeButton = new QPushButton(QStringLiteral("积分兑换"), this);
+    m_exchangeButton->setObjectName(QStringLiteral("exchangeButton"));
+    m_updateMemberInfoButton = new QPushButton(QStringLiteral("完善资料"), this);
+    m_updateMemberInfoButton->setObjectName(QStringLiteral("updateMemberInfoButton"));
+    const bool isVip =
+        integralResult.value(QStringLiteral("IsVip")).toString() == QLatin1String("1");
+    for (QPushButton* button : {m_exchangeButton, m_updateMemberInfoButton}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #%1; "
+                                             "border: none; border-radius: 3px; "
+                                             "font-size: 16px; }"
+                                             "QPushButton:disabled { background: #d3d3d3; }")
+                                  .arg(kAccent));
+    }
+    m_updateMemberInfoButton->setEnabled(!isVip);
+
+    buildTable();
+}
+
+void IntegralCompleteViewController::buildTable() {
+    m_tableView->clear();
+    QTreeWidgetItem* totals = addSection(m_tableView, QString(), 0);
+    addRow(totals, QStringLiteral("总积分:"),
+           figure(integralResult.value(QStringLiteral("IdotCount")), QStringLiteral("%1分")));
+    addRow(totals, QStringLiteral("可兑换积分:"),
+           figure(integralResult.value(QStringLiteral("IdotSure")), QStringLiteral("%1分")));
+    addRow(totals, QStringLiteral("所获积分:"),
+           figure(integralResult.value(QStringLiteral("Idot")), QStringLiteral("%1分")));
+
+    QTreeWidgetItem* credited = addSection(
+        m_tableView, QStringLiteral("有效积分(%1)").arg(m_products.size()), kSectionHeaderHeight);
+    for (const auto& product : m_products)
+        addRow(credited, product->ProName.toString(),
+               figure(product->NeedIdot, QStringLiteral("+%1分")));
+
+    QTreeWidgetItem* used =
+        addSection(m_tableView, QStringLiteral("已积过分的积分码(%1)").arg(m_usedCodes.size()),
+                   kSectionHeaderHeight);
+    for (const QString& code : m_usedCodes)
+        addRow(used, QStringLiteral("积分码:"), code);
+
+    QTreeWidgetItem* invalid =
+        addSection(m_tableView, QStringLiteral("无效的积分码(%1)").arg(m_errorCodes.size()),
+                   kSectionHeaderHeight);
+    for (const QString& code : m_errorCodes)
+        addRow(invalid, QStringLiteral("积分码:"), code);
+
+    m_tableView->expandAll();
+}
+
+void IntegralCompleteViewController::resizeEvent(QResizeEvent* event) {
+    BaseViewController::resizeEvent(event);
+    if (!m_tableView)
+        return;
+    const int buttonsTop = height() - 15 - kButtonHeight;
+    m_tableView->setGeometry(0, 0, width(), qMax(0, buttonsTop - 10));
+    const int half = (width() - 45) / 2;
+    m_exchangeButton->setGeometry(15, buttonsTop, half, kButtonHeight);
+    m_updateMemberInfoButton->setGeometry(30 + half, buttonsTop, half, kButtonHeight);
+}
+
+void IntegralCompleteViewController::rightItemAction(QAbstractButton*) {
+    if (navigationController())
+        navigationController()->popToRootViewControllerAnimated(true);
+}

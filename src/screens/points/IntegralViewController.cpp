@@ -1,0 +1,526 @@
+#include "screens/points/IntegralViewController.h"
+
+#include "frame/BaseNavigationController.h"
+#include "frame/UIImage.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+#include "screens/exchange/KoviraGiftExchangeCompleteViewController.h"
+#include "screens/points/IntegralCodeDataCell.h"
+#include "screens/points/IntegralCompleteViewController.h"
+#include "screens/points/ScanningViewController.h"
+#include "state/Tools.h"
+#include "state/UIUtils.h"
+#include "state/Utility.h"
+#include "widgets/AutocompletionTableView.h"
+#include "widgets/SmsCodeCountdown.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace {
+
+const QString kAccent = QStringLiteral("26b597");
+constexpr int kMargin = 15;
+constexpr int kFieldHeight = 44;
+constexpr int kFieldSpacing = 10;
+
+// The button kind inside the code and verification-code fields.
+QPushButton* makeCustomerButton(const QString& title, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #%1; "
+                                         "border: none; border-radius: 3px; font-size: 15px; }"
+                                         "QPushButton:disabled { background: #a0d8cc; }")
+                              .arg(kAccent));
+    return button;
+}
+
+QLineEdit* makeField(const QString& name, const QString& placeholder, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setPlaceholderText(placeholder);
+    field->setFixedHeight(kFieldHeight);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid "
+                                        "#dddddd; border-radius: 3px; padding: 0 8px; "
+                                        "font-size: 16px; }"));
+    return field;
+}
+
+// Places button inside field at its right end and keeps the text clear of it.
+void embedButton(QLineEdit* field, QPushButton* button, int width) {
+    button->setParent(field);
+    button->setGeometry(field->width() - width - 4, 4, width, kFieldHeight - 8);
+    field->setTextMargins(0, 0, width + 6, 0);
+}
+
+} // namespace
+
+IntegralViewController::IntegralViewController(QWidget* parent)
+    : BaseViewController(parent) {
+    setObjectName(QStringLiteral("IntegralViewController"));
+    setIsRightItem(true);
+}
+
+IntegralViewController::~IntegralViewController() = default;
+
+QString IntegralViewController::joinedBarCodes(const IntegralCodeDataList& records) {
+    QStringList codes;
+    codes.reserve(records.size());
+    for (const auto& record : records)
+        codes << record->BarCode.toString();
+    return codes.join(u',');
+}
+
+AutocompletionTableView* IntegralViewController::autoCompleter() {
+    if (!m_autoCompleter) {
+        m_autoCompleter = new AutocompletionTableView(
+            m_memberPhoneField, this, {{AutocompletionTableView::ACOCaseSensitive, 1}});
+    }
+    return m_autoCompleter;
+}
+
+void IntegralViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    buildContent();
+
+    const bool exchange = style == ExchangeMode;
+    setTitle(exchange ? QStringLiteral("会员兑换") : QStringLiteral("会员积分"));
+    m_submitButton->setText(exchange ? QStringLiteral("确认兑换") : QStringLiteral("确认积分"));
+    m_checkCodeField->setVisible(exchange);
+    if (exchange) {
+        m_memberPhoneField->setReadOnly(true);
+        m_memberPhoneField->setStyleSheet(m_memberPhoneField->styleSheet() +
+                                          QStringLiteral("QLineEdit { color: gray; }"));
+    }
+    if (QPushButton* right = rightBarButton())
+        right->setText(QStringLiteral("多次扫码"));
+
+    if (!memberPhone.isEmpty())
+        m_memberPhoneField->setText(exchange ? QStringLiteral("%1(不可编辑)").arg(memberPhone)
+                                             : memberPhone);
+    layoutContent();
+    if (!integralCode.isEmpty())
+        getScanResultWithCode(integralCode);
+}
+
+void IntegralViewController::buildContent() {
+    m_scrollView = new QScrollArea(this);
+    m_scrollView->setObjectName(QStringLiteral("scrollView"));
+    m_scrollView->setFrameShape(QFrame::NoFrame);
+    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollView->setWidgetResizable(false);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("contentView"));
+    m_scrollView->setWidget(m_content);
+    m_scrollView->viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+
+    m_memberPhoneField = makeField(QStringLiteral("memberPhoneTextFiled"),
+                                   QStringLiteral("请输入会员手机号"), m_content);
+    m_memberPhoneField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_codeField =
+        makeField(QStringLiteral("codeTextFiled"), QStringLiteral("请输入积分码"), m_content);
+    m_addCodeButton =
+        makeCustomerButton(QStringLiteral("确认"), QStringLiteral("addCodeButton"), m_codeField);
+    m_checkCodeField =
+        makeField(QStringLiteral("checkCodeTextFiled"), QStringLiteral("请输入验证码"), m_content);
+    m_getCodeButton = makeCustomerButton(QStringLiteral("获取验证码"),
+                                         QStringLiteral("getCodeButton"), m_checkCodeField);
+    m_countdown = std::make_unique<SmsCodeCountdown>(m_getCodeButton);
+
+    m_tableView = new QListWidget(m_content);
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tableView->setFocusPolicy(Qt::NoFocus);
+    m_tableView->setFrameShape(QFrame::NoFrame);
+    m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_tableView->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+
+    m_submitButton = makeCustomerButton(QString(), QStringLiteral("submitButton"), m_content);
+    m_submitButton->setStyleSheet(m_submitButton->styleSheet() +
+                                  QStringLiteral("QPushButton { font-size: 17px; }"));
+
+    connect(m_addCodeButton, &QPushButton::clicked, this, &IntegralViewController::addCodeAction);
+    connect(m_getCodeButton, &QPushButton::clicked, this,
+            &IntegralViewController::getCheckCodeAction);
+    connect(m_submitButton, &QPushButton::clicked, this, &IntegralViewController::submitAction);
+
+    m_memberPhoneField->installEventFilter(this);
+    connect(m_memberPhoneField, &QLineEdit::textEdited, this, [this] {
+        m_memberPhoneEditing = true;
+        autoCompleter()->textFieldValueChanged(m_memberPhoneField);
+    });
+    connect(m_memberPhoneField, &QLineEdit::returnPressed, this, [this] {
+        if (m_memberPhoneField->hasFocus())
+            m_memberPhoneField->clearFocus(); // ends the editing through the focus change
+        else if (m_memberPhoneEditing)
+            memberPhoneDidEndEditing();
+    });
+    for (QLineEdit* field : {m_codeField, m_checkCodeField})
+        connect(field, &QLineEdit::returnPressed, field, &QLineEdit::clearFocus);
+}
+
+void IntegralViewController::resizeEvent(QResizeEvent* event) {
+    BaseViewController::resizeEvent(event);
+    if (m_scrollView)
+        layoutContent();
+}
+
+void IntegralViewController::layoutContent() {
+    m_scrollView->setGeometry(0, 0, width(), qMax(0, height() - m_keyboardHeight));
+    const int w = width();
+    const int h = qMax(height(), 420);
+    m_content->resize(w, h);
+    const int fieldWidth = w - 2 * kMargin;
+    int y = kMargin;
+    m_memberPhoneField->setGeometry(kMargin, y, fieldWidth, kFieldHeight);
+    y += kFieldHeight + kFieldSpacing;
+    m_codeField->setGeometry(kMargin, y, fieldWidth, kFieldHeight);
+    embedButton(m_codeField, m_addCodeButton, 70);
+    y += kFieldHeight + kFieldSpacing;
+    if (style == ExchangeMode) {
+        m_checkCodeField->setGeometry(kMargin, y, fieldWidth, kFieldHeight);
+        embedButton(m_checkCodeField, m_getCodeButton, 110);
+        y += kFieldHeight + kFieldSpacing;
+    }
+    const int submitTop = h - kMargin - kFieldHeight;
+    m_tableView->setGeometry(0, y, w, qMax(0, submitTop - kFieldSpacing - y));
+    m_submitButton->setGeometry(kMargin, submitTop, fieldWidth, kFieldHeight);
+    if (m_autoCompleter) {
+        m_autoCompleter->setGeometry(m_memberPhoneField->x(), m_autoCompleter->y(),
+                                     m_memberPhoneField->width(), m_autoCompleter->height());
+        m_autoCompleter->refreshUIWithTextFiled(m_memberPhoneField);
+        m_autoCompleter->raise();
+    }
+    if (m_guideView)
+        m_guideView->setGeometry(rect());
+}
+
+void IntegralViewController::viewWillAppear() {
+    BaseViewController::viewWillAppear();
+    autoCompleter()->setSuggestionsDictionary(Tools::getAutoUserPhone());
+    // Codes a multi-scan added are in the lists already, also after leaving it with back.
+    reloadTable();
+    applyGuideRule();
+}
+
+void IntegralViewController::applyGuideRule() {
+    const bool show =
+        style == PointsMode && !Platform::userDefaults().boolValue(DefaultsKey::IsShowIntegralTip);
+    if (!show) {
+        if (m_guideView) {
+            m_guideView->hide();
+            m_guideView->deleteLater();
+        }
+        return;
+    }
+    if (!m_guideView) {
+        m_guideView = new QLabel(this);
+        m_guideView->setObjectName(QStringLiteral("guideView"));
+        m_guideView->setScaledContents(true);
+        m_guideView->setPixmap(UIImage::imageNamed(QStringLiteral("tips_rect.9"), size()));
+        m_guideView->setGeometry(rect());
+        m_guideView->installEventFilter(this);
+    }
+    m_guideView->show();
+    m_guideView->raise();
+}
+
+void IntegralViewController::guideTapped() {
+    const QPointer<IntegralViewController> self(this);
+    const auto answer = [self](bool hideForGood) {
+        UserDefaults& defaults = Platform::userDefaults();
+        defaults.setValue(DefaultsKey::IsShowIntegralTip, hideForGood);
+        defaults.synchronize();
+        if (self && self->m_guideView) {
+            self->m_guideView->hide();
+            self->m_guideView->deleteLater();
+        }
+    };
+    showAlert(
+        QString(), QStringLiteral("是否不再显示引导页？"),
+        {{QStringLiteral("不再显示"), AlertView::ButtonStyle::Cancel, [answer] { answer(true); }},
+         {QStringLiteral("显示"), AlertView::ButtonStyle::Default, [answer] { answer(false); }}});
+}
+
+bool IntegralViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_guideView && event->type() == QEvent::MouseButtonRelease) {
+        guideTapped();
+        return true;
+    }
+    if (watched == m_memberPhoneField) {
+        if (event->type() == QEvent::FocusIn) {
+            m_memberPhoneEditing = true;
+        } else if (event->type() == QEvent::FocusOut) {
+            // Switching windows does not end the editing; the keyboard stays with the field.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                m_memberPhoneEditing)
+                memberPhoneDidEndEditing();
+        }
+    }
+    return BaseViewController::eventFilter(watched, event);
+}
+
+void IntegralViewController::mousePressEvent(QMouseEvent* event) {
+    closeKeyboard();
+    BaseViewController::mousePressEvent(event);
+}
+
+void IntegralViewController::closeKeyboard() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        focused->clearFocus();
+}
+
+void IntegralViewController::keyboardWillShow(int height) {
+    // Keep the verification-code field above the keyboard.
+    if (m_checkCodeField && m_checkCodeField->hasFocus()) {
+        m_keyboardHeight = height;
+        layoutContent();
+    }
+}
+
+void IntegralViewController::keyboardWillHide() {
+    m_keyboardHeight = 0;
+    if (m_scrollView)
+        layoutContent();
+}
+
+void IntegralViewController::memberPhoneDidEndEditing() {
+    m_memberPhoneEditing = false;
+    if (m_autoCompleter)
+        m_autoCompleter->textFieldDidEndEditing(m_memberPhoneField);
+    const QString phone = m_memberPhoneField->text();
+    if (Utility::isMobileNumber(phone))
+        checkVipWithMemberPhone(phone);
+}
+
+void IntegralViewController::reloadTable() {
+    if (!m_tableView)
+        return;
+    m_tableView->clear();
+    for (const auto& record : *codeDataArray) {
+        auto* item = new QListWidgetItem(m_tableView);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setSizeHint(QSize(0, IntegralCodeDataCell::kHeight));
+        auto* cell = new IntegralCodeDataCell(*record);
+        const std::weak_ptr<IntegralCodeDataModel> weak = record;
+        connect(cell, &IntegralCodeDataCell::deleteRequested, this, [this, weak] {
+            const auto target = weak.lock();
+            const qsizetype row = codeDataArray->indexOf(target);
+            if (target && row >= 0)
+                deleteRowAtIndex(int(row));
+        });
+        m_tableView->setItemWidget(item, cell);
+    }
+}
+
+void IntegralViewController::deleteRowAtIndex(int row) {
+    if (row < 0 || row >= codeDataArray->size())
+        return;
+    const auto record = codeDataArray->takeAt(row);
+    codeArray->removeAll(record->BarCode.toString());
+    reloadTable();
+}
+
+void IntegralViewController::rightItemAction(QAbstractButton*) {
+    auto* scanner = new ScanningViewController;
+    scanner->style = ScanningViewController::MultiScan;
+    scanner->codeArray = codeArray;
+    scanner->codeDataArray = codeDataArray;
+    const QPointer<IntegralViewController> self(this);
+    scanner->finishedBlock = [self](const IntegralCodeDataList& checked) {
+        if (!self)
+            return;
+        if (&checked != self->codeDataArray.get())
+            *self->codeDataArray = checked;
+        self->reloadTable();
+    };
+    if (navigationController())
+        navigationController()->pushViewController(scanner, true);
+    else
+        delete scanner;
+}
+
+void IntegralViewController::addCodeAction() {
+    kLog() << "点击添加积分码";
+    closeKeyboard();
+    const QString code = m_codeField->text();
+    if (!Utility::isLegalText(code)) {
+        m_codeField->setFocus();
+        return;
+    }
+    if (codeArray->contains(code)) {
+        showHUDResultStatus(ResultError, QStringLiteral("该条积分码已验证过"));
+        m_codeField->clear();
+        return;
+    }
+    codeArray->append(code);
+    getScanResultWithCode(code);
+}
+
+void IntegralViewController::getScanResultWithCode(const QString& code) {
+    callService({.method = QStringLiteral("getScanResult"),
+                 .params = {{QStringLiteral("code"), code}},
+                 .progressText = QStringLiteral("验证积分码..."),
+                 .logLabel = QStringLiteral("result:")},
+                [this](const QVariantMap& reply) { getScanResultFinished(reply); });
+}
+
+void IntegralViewController::getScanResultFinished(const QVariantMap& reply) {
+    const QString msg = replyMsg(reply);
+    if (msg == QLatin1String("1")) {
+        hideHUD();
+        codeDataArray->append(makeRecord<IntegralCodeDataModel>(reply));
+        reloadTable();
+    } else if (msg == QLatin1String("0")) {
+        showHUDResultStatus(ResultError, QStringLiteral("积分码验证失败"));
+    } else if (msg == QLatin1String("-1")) {
+        showHUDResultStatus(ResultError, QStringLiteral("该积分码已被积分"));
+    } else {
+        // An answer the desk does not know: say so rather than leave the spinner up.
+        showHUDResultStatus(ResultError, QStringLiteral("系统错误"));
+    }
+}
+
+void IntegralViewController::checkVipWithMemberPhone(const QString& phone) {
+    callService({.method = QStringLiteral("checkVip"),
+                 .params = {{QStringLiteral("userphone"), Tools::getUserPhoneFromUserInfo()},
+                            {QStringLiteral("phone"), phone}},
+                 .logLabel = QStringLiteral("验证：")},
+                [this](const QVariantMap& reply) { checkVipFinished(reply); });
+}
+
+void IntegralViewController::checkVipFinished(const QVariantMap& reply) {
+    if (replyMsg(reply) != QLatin1String("0"))
+        return;
+    showAlert(QStringLiteral("温馨提示"), QStringLiteral("该手机号还未注册为禾悦妈妈会员。"),
+              {{QStringLiteral("继续积分"), AlertView::ButtonStyle::Cancel, {}},
+               // Member registration is not part of this app yet; until it is, this button
+               // only closes the alert.
+               {QStringLiteral("前往注册"), AlertView::ButtonStyle::Default, {}}});
+}
+
+void IntegralViewController::submitAction() {
+    closeKeyboard();
+    if (style == ExchangeMode) {
+        if (codeDataArray->isEmpty()) {
+            showHUDResultStatus(ResultOutTime, QStringLiteral("请扫描或添加积分码"));
+            return;
+        }
+        if (!Utility::isLegalText(m_checkCodeField->text())) {
+            m_checkCodeField->setFocus();
+            return;
+        }
+        doExchangeRequestWithMemberPhone(memberPhone, m_checkCodeField->text());
+        return;
+    }
+    const QString phone = m_memberPhoneField->text();
+    if (!Utility::isMobileNumber(phone)) {
+        m_memberPhoneField->setFocus();
+        return;
+    }
+    if (codeDataArray->isEmpty()) {
+        showHUDResultStatus(ResultOutTime, QStringLiteral("请扫描或添加积分码"));
+        return;
+    }
+    Tools::updateAutoUserPhoneWithUserPhone(phone);
+    doIntegralRequestWithMemberPhone(phone);
+}
+
+void IntegralViewController::doIntegralRequestWithMemberPhone(const QString& phone) {
+    callService({.method = QStringLiteral("Integral"),
+                 .params = {{QStringLiteral("userphone"), Tools::getUserPhoneFromUserInfo()},
+                            {QStringLiteral("phone"), phone},
+                            {QStringLiteral("procode"), joinedBarCodes(*codeDataArray)}},
+                 .progressText = QStringLiteral("正在积分..."),
+                 .logLabel = QStringLiteral("积分结果：")},
+                [this](const QVariantMap& reply) { integralFinished(reply); });
+}
+
+void IntegralViewController::integralFinished(const QVariantMap& reply) {
+    hideHUD();
+    if (replyMsg(reply) == QLatin1String("1")) {
+        auto* result = new IntegralCompleteViewController;
+        result->integralResult = reply.value(QStringLiteral("Integral")).toMap();
+        result->memberPhone = m_memberPhoneField->text();
+        if (navigationController())
+            navigationController()->pushViewController(result, true);
+        else
+            delete result;
+        return;
+    }
+    showAlert(QStringLiteral("积分失败"), reply.value(QStringLiteral("MarkWord")).toString(),
+              {{QStringLiteral("取消"), AlertView::ButtonStyle::Cancel, {}}});
+}
+
+void IntegralViewController::getCheckCodeAction() {
+    if (m_countdown->isRunning())
+        return;
+    if (codeDataArray->isEmpty()) {
+        showHUDResultStatus(ResultOutTime, QStringLiteral("请扫描或添加积分码"));
+        return;
+    }
+    getExproCodeWithMemberPhone(memberPhone);
+}
+
+void IntegralViewController::getExproCodeWithMemberPhone(const QString& phone) {
+    callService({.method = QStringLiteral("getExproCode"),
+                 .params = {{QStringLiteral("userphone"), Tools::getUserPhoneFromUserInfo()},
+                            {QStringLiteral("phone"), phone},
+                            {QStringLiteral("procode"), joinedBarCodes(*codeDataArray)}},
+                 .progressText = QStringLiteral("获取兑换验证码..."),
+                 .logLabel = QStringLiteral("兑换验证码：")},
+                [this](const QVariantMap& reply) { getExproCodeFinished(reply); });
+}
+
+void IntegralViewController::getExproCodeFinished(const QVariantMap& reply) {
+    const QString msg = replyMsg(reply);
+    if (msg == QLatin1String("1")) {
+        showHUDResultStatus(ResultSuccess, QStringLiteral("验证码获取成功"));
+        m_countdown->start();
+    } else if (msg == QLatin1String("0")) {
+        showHUDResultStatus(ResultError, QStringLiteral("会员账号不存在"));
+    } else if (msg == QLatin1String("-1")) {
+        showHUDResultStatus(ResultOutTime, QStringLiteral("会员积分被冻结,请咨询400客服"));
+    } else {
+        showHUDResultStatus(ResultError, QStringLiteral("系统错误"));
+    }
+}
+
+void IntegralViewController::doExchangeRequestWithMemberPhone(const QString& phone,
+                                                              const QString& identCode) {
+    callService({.method = QStringLiteral("exchangeProducts"),
+                 .params = {{QStringLiteral("userphone"), Tools::getUserPhoneFromUserInfo()},
+                            {QStringLiteral("phone"), phone},
+                            {QStringLiteral("procode"), joinedBarCodes(*codeDataArray)},
+                            {QStringLiteral("identcode"), identCode}},
+                 .progressText = QStringLiteral("提交兑换..."),
+                 .logLabel = QStringLiteral("兑换结果：")},
+                [this](const QVariantMap& reply) { exchangeFinished(reply); });
+}
+
+void IntegralViewController::exchangeFinished(const QVariantMap& reply) {
+    hideHUD();
+    if (replyMsg(reply) == QLatin1String("1")) {
+        auto* result = new KoviraGiftExchangeCompleteViewController;
+        result->exchangeCompleteDic = reply.value(QStringLiteral("Exchange"));
+        if (navigationController())
+            navigationController()->pushViewController(result, true);
+        else
+            delete result;
+        return;
+    }
+    showAlert(QStringLiteral("兑换失败"), reply.value(QStringLiteral("MarkWord")).toString(),
+              {{QStringLiteral("取消"), AlertView::ButtonStyle::Cancel, {}}});
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "frame/BaseViewController.h"
+#include "platform/Scheduler.h"
+#include "platform/camera/CodeRecognizer.h"
+#include "screens/points/IntegralCodeDataModel.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Camera;
+class CodeReader;
+class QLabel;
+class QPushButton;
+class ScanDimView;
+class ScanPreviewView;
+
+// The camera screen through which crediting and exchanging by code start: it reads one QR
+// code or bar code, turns the text into a points code and, by style, opens the desk, checks
+// and collects the code itself (multi-scan), or hands the raw text to a web page. Manual
+// input opens the desk without a code. Without a camera, a picture of a code can be read
+// from a file instead.
+class ScanningViewController final : public BaseViewController {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ScanningViewController)
+
+public:
+    enum Style {
+        PointsScan = 0,
+        MemberPointsScan = 1,
+        ExchangeScan = 2,
+        MultiScan = 3,
+        WebScan = 4,
+    };
+
+    static constexpr int kLineIntervalMs = 5;
+    static constexpr int kResumeAfterAcceptMs = 1000;
+    static constexpr int kResumeAfterRefusalMs = 1500;
+
+    explicit ScanningViewController(QWidget* parent = nullptr);
+    ~ScanningViewController() override;
+
+    // Set by the opener before the screen is shown.
+    int style = PointsScan;
+    QString memberPhone;
+    // Entered-code and checked-code lists; in multi-scan the desk's own lists.
+    std::shared_ptr<QStringList> codeArray = std::make_shared<QStringList>();
+    std::shared_ptr<IntegralCodeDataList> codeDataArray = std::make_shared<IntegralCodeDataList>();
+    // Multi-scan: receives the checked-code list when the clerk presses the done button.
+    std::function<void(const IntegralCodeDataList&)> finishedBlock;
+    // Web scan: an object with the invokable `void scanningResult(const QString&)`.
+    void setScanningResultDelegate(QObject* delegate) { m_scanningResultDelegate = delegate; }
+    QObject* scanningResultDelegate() const { return m_scanningResultDelegate; }
+
+    // The points code in a scanned text: after the first "b=" of a web address, the whole
+    // text otherwise; nullopt for a web address without "b=".
+    static std::optional<QString> codeFromScannedText(const QString& text);
+
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewWillDisappear() override;
+    void rightItemAction(QAbstractButton* button) override;
+
+    // Control actions.
+    void barCodeAction();
+    void qrCodeAction();
+    void manualInputAction();
+    void doneAction();
+    // Opens the picker for a picture of a code (non-modal).
+    void choosePictureAction();
+    // Reads a code from a picture file through the same recognition as the camera.
+    void readPictureFile(const QString& path);
+
+    ScanSymbology symbology() const { return m_symbology; }
+    bool isCapturing() const { return m_capturing; }
+    bool isTorchSwitchOn() const { return m_torchSwitchOn; }
+    QRect scanWindow() const { return m_window; }
+    // The moving line's offset from the top of the scan window.
+    int scanLineOffset() const { return m_lineOffset; }
+    CodeReader* codeReader() const { return m_reader; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    void checkCameraAccess();
+    void layoutScanWindow();
+    void updateCountBadge();
+    void selectSymbology(ScanSymbology symbology);
+
+    void startCapture();
+    void stopCapture();
+    void resumeScanning();
+    void resumeScanningAfter(int ms);
+    void moveScanLine();
+
+    void frameCaptured(const QImage& frame);
+    void codeRecognized(const RecognizedCode& code);
+    void handleScannedText(const QString& text);
+    void multiScanCode(const QString& code);
+    void getScanResultFinished(const QVariantMap& reply);
+    void openDesk(const QString& code);
+
+    std::shared_ptr<Camera> m_camera;
+    CodeReader* m_reader = nullptr;
+    QPointer<QObject> m_scanningResultDelegate;
+    ScanSymbology m_symbology = ScanSymbology::QrCode;
+    bool m_capturing = false;
+    bool m_awaitingPicture = false;
+    bool m_torchSwitchOn = false;
+    QRect m_window;
+    int m_lineOffset = 0;
+    ScheduledTask m_lineTimer;
+    ScheduledTask m_resume;
+
+    ScanPreviewView* m_preview = nullptr;
+    ScanDimView* m_dimView = nullptr;
+    QLabel* m_frameImage = nullptr;
+    QLabel* m_line = nullptr;
+    QLabel* m_hintLabel = nullptr;
+    QWidget* m_noCameraView = nullptr;
+    QLabel* m_noCameraLabel = nullptr;
+    QWidget* m_controlBar = nullptr;
+    QPushButton* m_barCodeButton = nullptr;
+    QPushButton* m_qrCodeButton = nullptr;
+    QPushButton* m_manualInputButton = nullptr;
+    QWidget* m_doneArea = nullptr;
+    QPushButton* m_doneButton = nullptr;
+    QLabel* m_countBadge = nullptr;
+};
