@@ -16,7 +16,7 @@ protected:
         return result;
     }
     QStringList storedTitles() const {
-        return sql("SELECT title FROM NewActivityEntity ORDER BY rowid");
+        return sql("SELECT title FROM NewActivityEntity ORDER BY objectID");
     }
 };
 
@@ -106,6 +106,30 @@ TEST_F(ContextTest, objectsOfAnotherManagerAreNotRemoved) {
     ASSERT_TRUE(first.saveContext());
     EXPECT_TRUE(second.removeActivityEnities(first.activitys()));
     EXPECT_EQ(storedTitles(), QStringList{"a"});
+}
+
+TEST_F(ContextTest, aRowNumberUsedAgainIsAnotherObject) {
+    NewActivityEntityManager first(storeDir());
+    NewActivityEntityManager second(storeDir());
+    first.makeEntityWithActivityDic({{"Title", "a"}});
+    first.makeEntityWithActivityDic({{"Title", "b"}});
+    ASSERT_TRUE(first.saveContext());
+    const NewActivityEntityList held = first.activitys();
+
+    // The other screen replaces the last row; SQLite numbers the new row like the old one.
+    ASSERT_TRUE(second.removeActivityEnities({second.activitys().value(1)}));
+    second.makeEntityWithActivityDic({{"Title", "c"}});
+    ASSERT_TRUE(second.saveContext());
+    ASSERT_EQ(sql("SELECT objectID FROM NewActivityEntity ORDER BY objectID"),
+              (QStringList{"1", "2"}));
+
+    const NewActivityEntityList listed = first.activitys();
+    EXPECT_EQ(titles(listed), (QStringList{"a", "c"}));
+    EXPECT_EQ(listed[0].get(), held[0].get());
+    EXPECT_NE(listed[1].get(), held[1].get());
+    // Removing the record this screen still holds leaves the new row alone.
+    EXPECT_TRUE(first.removeActivityEnities({held[1]}));
+    EXPECT_EQ(storedTitles(), (QStringList{"a", "c"}));
 }
 
 TEST_F(ContextTest, failedSaveReportsFalseAndKeepsTheChanges) {

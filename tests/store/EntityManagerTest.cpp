@@ -211,7 +211,7 @@ TEST_F(EntityManagerTest, payCodesOfAnotherUserAreNeitherListedNorRemoved) {
 
     EXPECT_TRUE(manager.removeAllPayCodeEnities());
     EXPECT_TRUE(manager.payCodes().isEmpty());
-    EXPECT_EQ(sql("SELECT userPhone, bankCode FROM PayCodeEntity ORDER BY rowid"),
+    EXPECT_EQ(sql("SELECT userPhone, bankCode FROM PayCodeEntity ORDER BY objectID"),
               (QStringList{"13800000001|first-a", "13800000001|first-b"}));
 
     logIn("13800000001");

@@ -24,6 +24,7 @@ public:
 private:
     friend class ManagedObjectContext;
     qint64 m_rowId = 0;
+    qint64 m_rowToken = 0;   // tells this row from a later row that got the same number
     quint64 m_contextId = 0; // 0: not part of any context
 };
 

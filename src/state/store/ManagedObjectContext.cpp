@@ -45,14 +45,16 @@ QList<ManagedObjectPtr> ManagedObjectContext::executeFetchRequest(const FetchReq
 
     const EntityDescription& entity = *request.entity;
     for (PersistentStoreCoordinator::Row& row : rows) {
-        const auto key = std::make_pair(&entity, row.rowId);
+        const auto key = std::make_pair(&entity, row.key.rowId);
         ManagedObjectPtr object;
         if (auto it = m_registered.find(key); it != m_registered.end())
             object = it->second.lock();
-        if (!object) {
+        if (!object || object->m_rowToken != row.key.token) {
+            // New to this context, or another connection replaced the row of that number.
             object = entity.newObject();
             entity.setValues(*object, row.values);
-            object->m_rowId = row.rowId;
+            object->m_rowId = row.key.rowId;
+            object->m_rowToken = row.key.token;
             object->m_contextId = m_id;
             m_registered[key] = object;
         }
@@ -78,6 +80,7 @@ void ManagedObjectContext::insertObject(const ManagedObjectPtr& object) {
         return;
     object->m_contextId = m_id;
     object->m_rowId = 0;
+    object->m_rowToken = 0;
     m_inserted.push_back(object);
     record(Change::Insert, object);
 }
@@ -150,21 +153,24 @@ bool ManagedObjectContext::save(StoreError* error) {
         return true;
     PersistentStoreCoordinator::Changes changes;
     for (const ManagedObjectPtr& object : m_deleted)
-        changes.deletes.append({&object->entity(), object->m_rowId});
+        changes.deletes.append({&object->entity(), {object->m_rowId, object->m_rowToken}});
     for (const ManagedObjectPtr& object : m_inserted)
         changes.inserts.append({&object->entity(), object->entity().valuesOf(*object)});
 
-    QList<qint64> insertedIds;
-    if (!m_coordinator.saveChanges(changes, &insertedIds, error))
+    QList<PersistentStoreCoordinator::RowKey> insertedRows;
+    if (!m_coordinator.saveChanges(changes, &insertedRows, error))
         return false;
 
     for (const ManagedObjectPtr& object : m_deleted) {
         m_registered.erase({&object->entity(), object->m_rowId});
         object->m_rowId = 0;
+        object->m_rowToken = 0;
     }
     for (size_t i = 0; i < m_inserted.size(); ++i) {
         const ManagedObjectPtr& object = m_inserted[i];
-        object->m_rowId = insertedIds.value(qsizetype(i));
+        const PersistentStoreCoordinator::RowKey key = insertedRows.value(qsizetype(i));
+        object->m_rowId = key.rowId;
+        object->m_rowToken = key.token;
         m_registered[{&object->entity(), object->m_rowId}] = object;
     }
     m_inserted.clear();

@@ -9,10 +9,13 @@
 namespace {
 
 QString createTable(const EntityDescription& entity) {
-    // An explicit key with AUTOINCREMENT: a row number is never used twice, not even after
-    // every row was deleted, so an object a context still holds can never be mistaken for a
-    // row another connection inserted later.
-    QStringList columns{QStringLiteral("\"objectID\" INTEGER PRIMARY KEY AUTOINCREMENT")};
+    // Rows are numbered in insertion order. SQLite may give the number of a deleted last row
+    // to the next insert, so each row also carries a random token: an object a context still
+    // holds is never mistaken for a row another connection inserted later under its number.
+    // (AUTOINCREMENT would prevent the reuse too, at the cost of a second page written on
+    // every save.)
+    QStringList columns{QStringLiteral("\"objectID\" INTEGER PRIMARY KEY"),
+                        QStringLiteral("\"objectToken\" INTEGER NOT NULL")};
     for (const AttributeDescription& attribute : entity.attributes())
         columns.append(QStringLiteral("\"%1\" TEXT").arg(attribute.name));
     return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(entity.name(), columns.join(", "));

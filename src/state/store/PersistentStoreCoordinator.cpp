@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -173,11 +174,14 @@ bool PersistentStoreCoordinator::checkTables(StoreError* error) {
         QSet<QString> columns;
         while (query.next())
             columns.insert(query.value(1).toString());
-        for (const AttributeDescription& attribute : entity->attributes()) {
-            if (!columns.contains(attribute.name)) {
+        QStringList required{QStringLiteral("objectID"), QStringLiteral("objectToken")};
+        for (const AttributeDescription& attribute : entity->attributes())
+            required.append(attribute.name);
+        for (const QString& column : required) {
+            if (!columns.contains(column)) {
                 *error = {QStringLiteral("The store file does not match the model"),
                           QStringLiteral("{entity = %1; attribute = %2; path = %3}")
-                              .arg(entity->name(), attribute.name, m_storePath),
+                              .arg(entity->name(), column, m_storePath),
                           true};
                 return false;
             }
@@ -197,6 +201,17 @@ bool PersistentStoreCoordinator::run(const QString& sql, StoreError* error, QVar
     return true;
 }
 
+bool PersistentStoreCoordinator::runPrepared(const QString& sql, StoreError* error) {
+    QSqlQuery* query = prepared(sql, error);
+    if (!query)
+        return false;
+    if (!query->exec()) {
+        *error = errorFrom(query->lastError(), QStringLiteral("The store file cannot be used"));
+        return false;
+    }
+    return true;
+}
+
 QSqlQuery* PersistentStoreCoordinator::prepared(const QString& sql, StoreError* error) {
     auto it = m_statements.find(sql);
     if (it != m_statements.end())
@@ -209,6 +224,41 @@ QSqlQuery* PersistentStoreCoordinator::prepared(const QString& sql, StoreError* 
     return m_statements.emplace(sql, std::move(query)).first->second.get();
 }
 
+QSqlQuery* PersistentStoreCoordinator::statement(const EntityDescription& entity, Statement kind,
+                                                 const QString& attribute, StoreError* error) {
+    // Saves run for every row a screen stores: the statement is found without building
+    // its text.
+    const auto key = std::make_tuple(&entity, kind, attribute);
+    if (auto it = m_entityStatements.find(key); it != m_entityStatements.end())
+        return it->second;
+    QStringList columns;
+    for (const AttributeDescription& description : entity.attributes())
+        columns.append(quoted(description.name));
+    QString sql;
+    switch (kind) {
+    case Statement::Select:
+        sql = QStringLiteral("SELECT objectID, objectToken, %1 FROM %2")
+                  .arg(columns.join(", "), quoted(entity.name()));
+        if (!attribute.isEmpty())
+            sql += QStringLiteral(" WHERE %1 IS ?").arg(quoted(attribute));
+        sql += QStringLiteral(" ORDER BY objectID");
+        break;
+    case Statement::Insert:
+        sql = QStringLiteral("INSERT INTO %1 (objectToken, %2) VALUES (?%3)")
+                  .arg(quoted(entity.name()), columns.join(", "),
+                       QStringLiteral(", ?").repeated(columns.size()));
+        break;
+    case Statement::Delete:
+        sql = QStringLiteral("DELETE FROM %1 WHERE objectID = ? AND objectToken = ?")
+                  .arg(quoted(entity.name()));
+        break;
+    }
+    QSqlQuery* query = prepared(sql, error);
+    if (query)
+        m_entityStatements.emplace(key, query);
+    return query;
+}
+
 bool PersistentStoreCoordinator::fetchRows(const FetchRequest& request, QList<Row>* rows,
                                            StoreError* error) {
     StoreError failure;
@@ -217,25 +267,17 @@ bool PersistentStoreCoordinator::fetchRows(const FetchRequest& request, QList<Ro
                    QStringLiteral("{path = %1}").arg(m_storePath), false};
     } else {
         const EntityDescription& entity = *request.entity;
-        QStringList columns{QStringLiteral("objectID")};
-        for (const AttributeDescription& attribute : entity.attributes())
-            columns.append(quoted(attribute.name));
-        QString sql =
-            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(", "), quoted(entity.name()));
-        if (request.hasPredicate())
-            sql += QStringLiteral(" WHERE %1 IS ?").arg(quoted(request.predicateAttribute));
-        sql += QStringLiteral(" ORDER BY objectID");
-
-        if (QSqlQuery* query = prepared(sql, &failure)) {
+        if (QSqlQuery* query =
+                statement(entity, Statement::Select, request.predicateAttribute, &failure)) {
             if (request.hasPredicate())
                 query->bindValue(0, request.predicateValue);
             if (query->exec()) {
                 const int count = int(entity.attributes().size());
                 while (query->next()) {
                     Row row;
-                    row.rowId = query->value(0).toLongLong();
+                    row.key = {query->value(0).toLongLong(), query->value(1).toLongLong()};
                     row.values.reserve(count);
-                    for (int i = 1; i <= count; ++i) {
+                    for (int i = 2; i < count + 2; ++i) {
                         const QVariant value = query->value(i);
                         row.values.append(value.isNull() ? QString() : value.toString());
                     }
@@ -255,7 +297,7 @@ bool PersistentStoreCoordinator::fetchRows(const FetchRequest& request, QList<Ro
     return false;
 }
 
-bool PersistentStoreCoordinator::saveChanges(const Changes& changes, QList<qint64>* insertedIds,
+bool PersistentStoreCoordinator::saveChanges(const Changes& changes, QList<RowKey>* insertedRows,
                                              StoreError* error) {
     StoreError failure;
     bool ok = m_open;
@@ -263,17 +305,16 @@ bool PersistentStoreCoordinator::saveChanges(const Changes& changes, QList<qint6
         failure = {QStringLiteral("There is no store to save to"),
                    QStringLiteral("{path = %1}").arg(m_storePath), false};
     } else {
-        ok = run(QStringLiteral("BEGIN IMMEDIATE"), &failure);
-        QList<qint64> ids;
-        for (const auto& [entity, rowId] : changes.deletes) {
+        ok = runPrepared(QStringLiteral("BEGIN IMMEDIATE"), &failure);
+        QList<RowKey> inserted;
+        for (const auto& [entity, key] : changes.deletes) {
             if (!ok)
                 break;
-            QSqlQuery* query = prepared(
-                QStringLiteral("DELETE FROM %1 WHERE objectID = ?").arg(quoted(entity->name())),
-                &failure);
+            QSqlQuery* query = statement(*entity, Statement::Delete, QString(), &failure);
             ok = query != nullptr;
             if (ok) {
-                query->bindValue(0, rowId);
+                query->bindValue(0, key.rowId);
+                query->bindValue(1, key.token);
                 ok = query->exec();
                 if (!ok)
                     failure = errorFrom(query->lastError(), QStringLiteral("Deleting failed"));
@@ -282,31 +323,25 @@ bool PersistentStoreCoordinator::saveChanges(const Changes& changes, QList<qint6
         for (const auto& [entity, values] : changes.inserts) {
             if (!ok)
                 break;
-            QStringList columns;
-            QStringList marks;
-            for (const AttributeDescription& attribute : entity->attributes()) {
-                columns.append(quoted(attribute.name));
-                marks.append(QStringLiteral("?"));
-            }
-            QSqlQuery* query =
-                prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(quoted(entity->name()), columns.join(", "), marks.join(", ")),
-                         &failure);
+            QSqlQuery* query = statement(*entity, Statement::Insert, QString(), &failure);
             ok = query != nullptr;
             if (ok) {
+                const qint64 token =
+                    qint64(QRandomGenerator::global()->generate64() >> 1) | 1; // positive
+                query->bindValue(0, token);
                 for (int i = 0; i < values.size(); ++i)
-                    query->bindValue(i, values[i]);
+                    query->bindValue(i + 1, values[i]);
                 ok = query->exec();
                 if (ok)
-                    ids.append(query->lastInsertId().toLongLong());
+                    inserted.append({query->lastInsertId().toLongLong(), token});
                 else
                     failure = errorFrom(query->lastError(), QStringLiteral("Inserting failed"));
             }
         }
-        ok = ok && run(QStringLiteral("COMMIT"), &failure);
+        ok = ok && runPrepared(QStringLiteral("COMMIT"), &failure);
         if (ok) {
-            if (insertedIds)
-                *insertedIds = std::move(ids);
+            if (insertedRows)
+                *insertedRows = std::move(inserted);
             return true;
         }
         if (m_open) {
@@ -337,6 +372,7 @@ void PersistentStoreCoordinator::fail(StoreError& error) {
 }
 
 void PersistentStoreCoordinator::close() {
+    m_entityStatements.clear();
     m_statements.clear();
     const bool hadConnection = m_db.isValid();
     m_db.close();

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 class EntityDescription;
@@ -39,20 +40,25 @@ public:
     // Where this coordinator moved a broken file; empty when it moved none.
     const QString& movedAsidePath() const { return m_movedAsidePath; }
 
-    struct Row {
+    // A row: its number and the token that tells it from a later row of the same number.
+    struct RowKey {
         qint64 rowId = 0;
+        qint64 token = 0;
+    };
+    struct Row {
+        RowKey key;
         QList<QString> values; // in the entity's attribute order; SQL NULL as a null text
     };
     bool fetchRows(const FetchRequest& request, QList<Row>* rows, StoreError* error);
 
     struct Changes {
-        QList<std::pair<const EntityDescription*, qint64>> deletes;
+        QList<std::pair<const EntityDescription*, RowKey>> deletes;
         QList<std::pair<const EntityDescription*, QList<QString>>> inserts;
         bool isEmpty() const { return deletes.isEmpty() && inserts.isEmpty(); }
     };
-    // Applies every change in one transaction, all or nothing. insertedIds receives the row
-    // of each insert, in order.
-    bool saveChanges(const Changes& changes, QList<qint64>* insertedIds, StoreError* error);
+    // Applies every change in one transaction, all or nothing. insertedRows receives the row
+    // of each insert, in order. Deleting a row that is gone already is no error.
+    bool saveChanges(const Changes& changes, QList<RowKey>* insertedRows, StoreError* error);
 
     // "<storePath>.broken-<yyyyMMdd-HHmmss>"
     static QString brokenFilePath(const QString& storePath, const QDateTime& localTime);
@@ -64,6 +70,12 @@ private:
     bool checkTables(StoreError* error);
     bool run(const QString& sql, StoreError* error, QVariant* firstValue = nullptr);
     QSqlQuery* prepared(const QString& sql, StoreError* error);
+    enum class Statement { Select, Insert, Delete };
+    // attribute: the predicate's attribute of a Select, empty for all rows.
+    QSqlQuery* statement(const EntityDescription& entity, Statement kind, const QString& attribute,
+                         StoreError* error);
+    // Runs a statement without results through the statement cache (saves run often).
+    bool runPrepared(const QString& sql, StoreError* error);
     StoreError errorFrom(const QSqlError& sqlError, const QString& what) const;
     // Records a failure; a broken file ends this store and is moved aside.
     void fail(StoreError& error);
@@ -76,6 +88,8 @@ private:
     const QString m_connectionName;
     QSqlDatabase m_db;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    std::map<std::tuple<const EntityDescription*, Statement, QString>, QSqlQuery*>
+        m_entityStatements;
     bool m_open = false;
     QString m_movedAsidePath;
 };
