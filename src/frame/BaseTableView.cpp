@@ -1,6 +1,7 @@
 #include "frame/BaseTableView.h"
 
 #include "frame/BaseTableViewEventDelegate.h"
+#include "frame/refresh/TovoRefresh.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -27,6 +28,7 @@ BaseTableView::BaseTableView(QWidget* parent)
     // Rows stack from the top; the space below the last row stays empty.
     m_rows->addStretch(1);
     setWidget(m_content);
+    TovoRefresh::attachToTableView(this);
 }
 
 BaseTableView::~BaseTableView() = default;
