@@ -6,7 +6,19 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
+// The drawings are compiled into static libraries, whose resources register only when
+// something refers to them. (Q_INIT_RESOURCE cannot stand in a namespace.)
+static void registerResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(app);
+        Q_INIT_RESOURCE(core);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 QString UIImage::resourcePath(const QString& name) {
+    registerResources();
     QString base = name;
     if (base.endsWith(QLatin1String(".png")))
         base.chop(4);

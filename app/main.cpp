@@ -1,0 +1,41 @@
+#include "frame/AppDelegate.h"
+#include "platform/Platform.h"
+#include "platform/ServiceConfig.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KoviraMomShop"));
+    QApplication::setOrganizationName(QStringLiteral("KoviraMom"));
+    QApplication::setApplicationDisplayName(QStringLiteral("禾悦妈妈"));
+    QApplication::setApplicationVersion(QStringLiteral(KOVIRA_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("KoviraMom Shop, the shop-side client of the "
+                                                    "KoviraMom loyalty programme."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption service(
+        QStringLiteral("service"),
+        QStringLiteral("Base address of the loyalty service, e.g. http://127.0.0.1:8088 "
+                       "(default: KOVIRA_SERVICE_URL, else the build's address)."),
+        QStringLiteral("url"));
+    parser.addOption(service);
+    parser.process(app);
+
+    ServiceConfig config = ServiceConfig::fromBuildAndEnvironment();
+    if (parser.isSet(service) && !config.applyServiceUrl(parser.value(service))) {
+        std::fprintf(stderr, "kovira-shop: --service needs an http address with a host, "
+                             "such as http://127.0.0.1:8088\n");
+        return 2;
+    }
+    Platform::setServiceConfig(config);
+
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    return QApplication::exec();
+}

@@ -1,0 +1,33 @@
+#include "frame/AppDelegate.h"
+
+#include "frame/BaseNavigationController.h"
+#include "frame/MainViewController.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent) {}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching() {
+    // One Chinese typeface for the whole app where the system has it, rather than a
+    // fallback per glyph.
+    const QStringList families = QFontDatabase::families();
+    for (const char* family : {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei"}) {
+        if (families.contains(QLatin1String(family))) {
+            QFont font{QString::fromLatin1(family)};
+            font.setPixelSize(14);
+            QApplication::setFont(font);
+            break;
+        }
+    }
+
+    m_mainViewController = new MainViewController;
+    m_window = std::make_unique<BaseNavigationController>(m_mainViewController);
+    m_window->setWindowTitle(QStringLiteral("禾悦妈妈"));
+    m_window->setFixedSize(375, 667);
+    m_window->show();
+}

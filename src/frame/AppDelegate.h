@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class BaseNavigationController;
+class MainViewController;
+
+// Starts the app: the phone-sized window whose content is a navigation stack with the main
+// screen at its root. Nothing else happens at start-up; the main screen asks for the login
+// and makes the first calls.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppDelegate)
+
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Creates and shows the window.
+    void applicationDidFinishLaunching();
+
+    BaseNavigationController* window() const { return m_window.get(); }
+    MainViewController* mainViewController() const { return m_mainViewController; }
+
+private:
+    std::unique_ptr<BaseNavigationController> m_window;
+    MainViewController* m_mainViewController = nullptr;
+};
