@@ -48,17 +48,18 @@ bool CodeReader::offerFrame(const QImage& frame) {
             std::optional<RecognizedCode> code;
             if (!QThread::currentThread()->isInterruptionRequested())
                 code = CodeRecognizer::recognize(frame, symbology);
-            // Free the slot before reporting so the next frame can go at once.
+            if (code) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, code = *code, generation] {
+                        if (generation == m_generation)
+                            emit codeRecognized(code);
+                    },
+                    Qt::QueuedConnection);
+            }
+            // The slot frees after the report is posted, so whoever sees it free also finds
+            // the report waiting in the event queue.
             m_frameInFlight.store(false);
-            if (!code)
-                return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, code = *code, generation] {
-                    if (generation == m_generation)
-                        emit codeRecognized(code);
-                },
-                Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return true;

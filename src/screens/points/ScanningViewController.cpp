@@ -73,7 +73,11 @@ std::optional<QString> ScanningViewController::codeFromScannedText(const QString
     const qsizetype marker = text.indexOf(QLatin1String("b="));
     if (marker < 0)
         return std::nullopt;
-    return text.mid(marker + 2);
+    // A link ending in "b=" carries no code; an empty code would only be refused later.
+    const QString code = text.mid(marker + 2);
+    if (code.isEmpty())
+        return std::nullopt;
+    return code;
 }
 
 void ScanningViewController::viewDidLoad() {

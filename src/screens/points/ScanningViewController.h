@@ -57,7 +57,7 @@ public:
     QObject* scanningResultDelegate() const { return m_scanningResultDelegate; }
 
     // The points code in a scanned text: after the first "b=" of a web address, the whole
-    // text otherwise; nullopt for a web address without "b=".
+    // text otherwise; nullopt for a web address without "b=" or with nothing after it.
     static std::optional<QString> codeFromScannedText(const QString& text);
 
     void viewDidLoad() override;
