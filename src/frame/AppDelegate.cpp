@@ -2,6 +2,7 @@
 
 #include "frame/BaseNavigationController.h"
 #include "frame/MainViewController.h"
+#include "screens/points/PointsEntries.h"
 
 #include <QApplication>
 #include <QFont>
@@ -26,6 +27,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     m_mainViewController = new MainViewController;
+    registerPointsEntries(*m_mainViewController);
     m_window = std::make_unique<BaseNavigationController>(m_mainViewController);
     m_window->setWindowTitle(QStringLiteral("禾悦妈妈"));
     m_window->setFixedSize(375, 667);
