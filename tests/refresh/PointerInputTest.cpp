@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QScrollBar>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -22,6 +24,27 @@ public:
 protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
     void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+};
+
+// A row that takes touches itself (one that does not gets them as mouse events).
+class TouchRow final : public QWidget {
+public:
+    explicit TouchRow(QWidget* parent)
+        : QWidget(parent) {
+        setAttribute(Qt::WA_AcceptTouchEvents);
+    }
+    int touches = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::TouchBegin || event->type() == QEvent::TouchUpdate ||
+            event->type() == QEvent::TouchEnd) {
+            ++touches;
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
 };
 
 class PointerInputTest : public RefreshFixture {
@@ -68,6 +91,30 @@ TEST_F(PointerInputTest, draggingWithTheMouseButtonHeldPullsTheList) {
     EXPECT_EQ(told, QStringList{"refreshHeaderView"});
     EXPECT_EQ(row->presses, 1);
     EXPECT_EQ(row->releases, 0) << "a drag is no tap";
+}
+
+TEST_F(PointerInputTest, aFingerOnATouchScreenPullsTheList) {
+    makeList(1000);
+    auto* row = new TouchRow(list->widget());
+    row->setGeometry(0, 0, 320, 100);
+    row->show();
+    const QPointingDevice screen("test touch screen", 42, QInputDevice::DeviceType::TouchScreen,
+                                 QPointingDevice::PointerType::Finger,
+                                 QInputDevice::Capability::Position, 1, 0);
+    auto touch = [&](QEvent::Type type, QEventPoint::State state, int y) {
+        const QPointF position(50, y);
+        QTouchEvent event(type, &screen, Qt::NoModifier,
+                          {QEventPoint(1, state, position, row->mapToGlobal(position))});
+        QApplication::sendEvent(row, &event);
+    };
+    touch(QEvent::TouchBegin, QEventPoint::State::Pressed, 10);
+    touch(QEvent::TouchUpdate, QEventPoint::State::Updated, 40);
+    touch(QEvent::TouchUpdate, QEventPoint::State::Updated, 40 + 70);
+    EXPECT_EQ(adapter()->contentOffsetY(), -70);
+    EXPECT_EQ(header->state(), Pulling);
+    touch(QEvent::TouchEnd, QEventPoint::State::Released, 40 + 70);
+    EXPECT_EQ(header->state(), Refreshing);
+    EXPECT_EQ(row->touches, 1) << "only the touch that began the drag reached the row";
 }
 
 TEST_F(PointerInputTest, aTapStaysATap) {
