@@ -88,6 +88,13 @@ QUrl KoviraService::baseUrl() const {
     return url;
 }
 
+QByteArray KoviraService::answer(const QByteArray& body, int* status) {
+    const SoapEndpoint::Answer reply = m_endpoint->handle(body, baseUrl().toString());
+    if (status)
+        *status = reply.status;
+    return reply.body;
+}
+
 QList<SmsMessage> KoviraService::smsTo(const QString& phone) {
     return SmsOutbox::messagesTo(m_database->connection(), phone);
 }

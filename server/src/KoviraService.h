@@ -53,6 +53,9 @@ public:
     // "http://address:port" of the running service.
     QUrl baseUrl() const;
 
+    // Answers one SOAP request body as the HTTP endpoint would, without HTTP.
+    QByteArray answer(const QByteArray& body, int* status = nullptr);
+
     // The text messages sent to a phone, oldest first.
     QList<SmsMessage> smsTo(const QString& phone);
 

@@ -218,6 +218,8 @@ TEST_F(PointsMethodsTest, UpdateVipInfoResultCodesAndWhatItKeeps) {
               QStringLiteral("0"));
     EXPECT_EQ(update(member, QStringLiteral("01/01/2026"), QString(), QString()),
               QStringLiteral("-1"));
+    EXPECT_EQ(update(member, QStringLiteral("2026-02-03"), QString(), QString(33, u'名')),
+              QStringLiteral("-2"));
     EXPECT_EQ(update(member, QStringLiteral("2026-02-03"), QString(), QStringLiteral(" ")),
               QStringLiteral("1"));
     QSqlDatabase& db = service->database().connection();
