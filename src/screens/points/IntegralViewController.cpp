@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -122,6 +123,9 @@ void IntegralViewController::buildContent() {
     m_content->setObjectName(QStringLiteral("contentView"));
     m_scrollView->setWidget(m_content);
     m_scrollView->viewport()->setAutoFillBackground(false);
+    // The end of a drag of the content closes the keyboard, as a touch outside the fields does.
+    connect(m_scrollView->verticalScrollBar(), &QScrollBar::sliderReleased, this,
+            &IntegralViewController::closeKeyboard);
     m_content->setAutoFillBackground(false);
 
     m_memberPhoneField = makeField(QStringLiteral("memberPhoneTextFiled"),
