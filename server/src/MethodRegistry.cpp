@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-void MethodRegistry::add(MethodSpec spec) {
-    Q_ASSERT(!m_methods.contains(spec.name));
-    const QString name = spec.name;
-    m_methods.insert(name, std::move(spec));
+void MethodRegistry::add(MethodEntry entry) {
+    Q_ASSERT(!m_methods.contains(entry.name));
+    const QString name = entry.name;
+    m_methods.insert(name, std::move(entry));
 }
 
-const MethodSpec* MethodRegistry::find(const QString& name) const {
+const MethodEntry* MethodRegistry::find(const QString& name) const {
     const auto it = m_methods.constFind(name);
     return it == m_methods.cend() ? nullptr : &it.value();
 }

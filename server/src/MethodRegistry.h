@@ -13,7 +13,7 @@ class CallContext;
 // One service method: the parameter elements it needs (besides "version" and "key"),
 // whether it writes, and its handler. A writing method runs in a write transaction from
 // its first read, so what it read cannot change before it writes.
-struct MethodSpec {
+struct MethodEntry {
     QString name;
     QStringList params;
     Transaction::Mode mode = Transaction::Mode::Read;
@@ -22,12 +22,12 @@ struct MethodSpec {
 
 class MethodRegistry final {
 public:
-    void add(MethodSpec spec);
-    const MethodSpec* find(const QString& name) const;
+    void add(MethodEntry entry);
+    const MethodEntry* find(const QString& name) const;
     QStringList names() const;
 
 private:
-    QHash<QString, MethodSpec> m_methods;
+    QHash<QString, MethodEntry> m_methods;
 };
 
 // Reply dictionaries: "Msg" carries the result code as text.

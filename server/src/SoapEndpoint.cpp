@@ -55,11 +55,11 @@ SoapEndpoint::Answer SoapEndpoint::handle(const QByteArray& body, const QString&
     if (!RequestKey::accepts(call.params.value(QStringLiteral("key")), m_keyPrefix, today))
         return fault(SoapCodec::clientFault, QStringLiteral("the request key is not valid"),
                      call.method);
-    const MethodSpec* spec = m_registry.find(call.method);
-    if (!spec)
+    const MethodEntry* entry = m_registry.find(call.method);
+    if (!entry)
         return fault(SoapCodec::clientFault,
                      QStringLiteral("the service has no method %1").arg(call.method), call.method);
-    for (const QString& name : spec->params) {
+    for (const QString& name : entry->params) {
         if (!call.params.contains(name))
             return fault(SoapCodec::clientFault,
                          QStringLiteral("parameter %1 of %2 is missing").arg(name, call.method),
@@ -70,9 +70,9 @@ SoapEndpoint::Answer SoapEndpoint::handle(const QByteArray& body, const QString&
     std::vector<std::function<void()>> afterCommit;
     try {
         QSqlDatabase& db = m_database.connection();
-        Transaction transaction(db, spec->mode);
+        Transaction transaction(db, entry->mode);
         CallContext context(db, m_clock, m_hasher, m_outbox, call.params, baseUrl);
-        reply = spec->handler(context);
+        reply = entry->handler(context);
         transaction.commit();
         afterCommit = context.takeAfterCommit();
     } catch (const ClientError& error) {
