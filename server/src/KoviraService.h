@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PasswordHasher.h"
 #include "SmsOutbox.h"
 
 #include <QHostAddress>
@@ -14,7 +15,6 @@ class Clock;
 class Database;
 class HttpFrontEnd;
 class MethodRegistry;
-class PasswordHasher;
 class PictureLibrary;
 class SoapEndpoint;
 class WebPages;
@@ -26,7 +26,7 @@ struct ServiceOptions {
     QString keyPrefix;
     // Empty: the endpoint path the app is built with ("/Service.asmx").
     QString endpointPath;
-    int passwordIterations = 20000;
+    int passwordIterations = PasswordHasher::defaultIterations;
     qint64 maximumBodyBytes = 1024 * 1024;
     // The service's time and time zone; null: the system clock.
     std::shared_ptr<const Clock> clock;
