@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-class QTreeWidget;
+class GroupedTableView;
 
 // The outcome of one exchange of products by code: the member's points left, the points
 // deducted, the products exchanged with their cost, and the refused codes.
@@ -43,5 +43,5 @@ private:
     QVariant m_idot;
     std::vector<std::shared_ptr<ExchangeSuccessModel>> m_products;
     QStringList m_errorCodes;
-    QTreeWidget* m_tableView = nullptr;
+    GroupedTableView* m_tableView = nullptr;
 };

@@ -3,42 +3,15 @@
 #include "frame/BaseNavigationController.h"
 #include "frame/UIImage.h"
 #include "state/UIUtils.h"
+#include "widgets/GroupedTableView.h"
 
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
 const QString kAccent = QStringLiteral("26b597");
 constexpr int kSectionHeaderHeight = 25;
-constexpr int kRowHeight = 44;
 constexpr int kButtonHeight = 44;
-
-// "%1" filled with a reply value, numbers and texts alike; nothing for an absent value.
-QString figure(const QVariant& value, const QString& format) {
-    if (!value.isValid() || value.isNull())
-        return {};
-    return format.arg(value.toString());
-}
-
-QTreeWidgetItem* addSection(QTreeWidget* table, const QString& header, int headerHeight) {
-    auto* section = new QTreeWidgetItem(table, {header});
-    section->setFlags(Qt::ItemIsEnabled);
-    section->setFirstColumnSpanned(true);
-    section->setSizeHint(0, QSize(0, headerHeight));
-    section->setForeground(0, QColor(0x88, 0x88, 0x88));
-    section->setBackground(0, QColor(0xee, 0xee, 0xee));
-    section->setHidden(false);
-    return section;
-}
-
-void addRow(QTreeWidgetItem* section, const QString& title, const QString& value) {
-    auto* row = new QTreeWidgetItem(section, {title, value});
-    row->setFlags(Qt::ItemIsEnabled);
-    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    row->setSizeHint(0, QSize(0, kRowHeight));
-}
 
 } // namespace
 
@@ -71,19 +44,8 @@ void IntegralCompleteViewController::viewDidLoad() {
     m_usedCodes = splitCodes(integralResult.value(QStringLiteral("IntegralCode")));
     m_errorCodes = splitCodes(integralResult.value(QStringLiteral("ErrorCode")));
 
-    m_tableView = new QTreeWidget(this);
+    m_tableView = new GroupedTableView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
-    m_tableView->setColumnCount(2);
-    m_tableView->setHeaderHidden(true);
-    m_tableView->setRootIsDecorated(false);
-    m_tableView->setItemsExpandable(false);
-    m_tableView->setIndentation(0);
-    m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
-    m_tableView->setFocusPolicy(Qt::NoFocus);
-    m_tableView->setWordWrap(true);
-    m_tableView->setUniformRowHeights(false);
-    m_tableView->header()->setStretchLastSection(true);
-    m_tableView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     m_exchangeButton = new QPushButton(QStringLiteral("积分兑换"), this);
     m_exchangeButton->setObjectName(QStringLiteral("exchangeButton"));
@@ -106,33 +68,32 @@ void IntegralCompleteViewController::viewDidLoad() {
 
 void IntegralCompleteViewController::buildTable() {
     m_tableView->clear();
-    QTreeWidgetItem* totals = addSection(m_tableView, QString(), 0);
-    addRow(totals, QStringLiteral("总积分:"),
-           figure(integralResult.value(QStringLiteral("IdotCount")), QStringLiteral("%1分")));
-    addRow(totals, QStringLiteral("可兑换积分:"),
-           figure(integralResult.value(QStringLiteral("IdotSure")), QStringLiteral("%1分")));
-    addRow(totals, QStringLiteral("所获积分:"),
-           figure(integralResult.value(QStringLiteral("Idot")), QStringLiteral("%1分")));
+    QTreeWidgetItem* totals = m_tableView->addSection(QString(), 0);
+    m_tableView->addRow(totals, QStringLiteral("总积分:"),
+                        GroupedTableView::figure(integralResult.value(QStringLiteral("IdotCount")),
+                                                 QStringLiteral("%1分")));
+    m_tableView->addRow(totals, QStringLiteral("可兑换积分:"),
+                        GroupedTableView::figure(integralResult.value(QStringLiteral("IdotSure")),
+                                                 QStringLiteral("%1分")));
+    m_tableView->addRow(totals, QStringLiteral("所获积分:"),
+                        GroupedTableView::figure(integralResult.value(QStringLiteral("Idot")),
+                                                 QStringLiteral("%1分")));
 
-    QTreeWidgetItem* credited = addSection(
-        m_tableView, QStringLiteral("有效积分(%1)").arg(m_products.size()), kSectionHeaderHeight);
+    QTreeWidgetItem* credited = m_tableView->addSection(
+        QStringLiteral("有效积分(%1)").arg(m_products.size()), kSectionHeaderHeight);
     for (const auto& product : m_products)
-        addRow(credited, product->ProName.toString(),
-               figure(product->NeedIdot, QStringLiteral("+%1分")));
+        m_tableView->addRow(credited, product->ProName.toString(),
+                            GroupedTableView::figure(product->NeedIdot, QStringLiteral("+%1分")));
 
-    QTreeWidgetItem* used =
-        addSection(m_tableView, QStringLiteral("已积过分的积分码(%1)").arg(m_usedCodes.size()),
-                   kSectionHeaderHeight);
+    QTreeWidgetItem* used = m_tableView->addSection(
+        QStringLiteral("已积过分的积分码(%1)").arg(m_usedCodes.size()), kSectionHeaderHeight);
     for (const QString& code : m_usedCodes)
-        addRow(used, QStringLiteral("积分码:"), code);
+        m_tableView->addRow(used, QStringLiteral("积分码:"), code);
 
-    QTreeWidgetItem* invalid =
-        addSection(m_tableView, QStringLiteral("无效的积分码(%1)").arg(m_errorCodes.size()),
-                   kSectionHeaderHeight);
+    QTreeWidgetItem* invalid = m_tableView->addSection(
+        QStringLiteral("无效的积分码(%1)").arg(m_errorCodes.size()), kSectionHeaderHeight);
     for (const QString& code : m_errorCodes)
-        addRow(invalid, QStringLiteral("积分码:"), code);
-
-    m_tableView->expandAll();
+        m_tableView->addRow(invalid, QStringLiteral("积分码:"), code);
 }
 
 void IntegralCompleteViewController::resizeEvent(QResizeEvent* event) {

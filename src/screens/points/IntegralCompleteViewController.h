@@ -10,7 +10,7 @@
 #include <vector>
 
 class QPushButton;
-class QTreeWidget;
+class GroupedTableView;
 
 // The outcome of one crediting: the member's totals, the products that earned points now,
 // the codes credited before, and the codes the service found invalid.
@@ -48,7 +48,7 @@ private:
     std::vector<std::shared_ptr<IntegralSuccessModel>> m_products;
     QStringList m_usedCodes;
     QStringList m_errorCodes;
-    QTreeWidget* m_tableView = nullptr;
+    GroupedTableView* m_tableView = nullptr;
     QPushButton* m_exchangeButton = nullptr;
     QPushButton* m_updateMemberInfoButton = nullptr;
 };
