@@ -17,9 +17,10 @@ CustomerTextFiled::CustomerTextFiled(QWidget* parent)
     QFont font = this->font();
     font.setPixelSize(15);
     setFont(font);
-    setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #d9d9d9; "
-                                 "border-radius: 3px; color: #333333; }"
-                                 "QLineEdit:focus { border-color: #26b597; }"));
+    setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; border: 1px solid #d9d9d9; "
+                       "border-radius: 3px; color: #333333; lineedit-password-character: 8226; }"
+                       "QLineEdit:focus { border-color: #26b597; }"));
 }
 
 CustomerTextFiled::~CustomerTextFiled() = default;

@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kScreenWidth = 375;
@@ -26,7 +28,7 @@ constexpr int kAdvertHeight = 160;
 constexpr int kNoticeHeight = 36;
 constexpr int kOwnerServicesTop = 230;
 constexpr int kClerkServicesTop = 213;
-constexpr int kServicesHeight = 170;
+constexpr int kServiceRowHeight = 85;
 constexpr int kToolsHeight = 94;
 constexpr int kServiceColumns = 3;
 
@@ -394,7 +396,7 @@ void MainViewController::updateEntries() {
 
 void MainViewController::layoutMemberServices() {
     const int cellWidth = kScreenWidth / kServiceColumns;
-    const int cellHeight = kServicesHeight / 2;
+    const int cellHeight = kServiceRowHeight;
     int index = 0;
     for (const MemberService& service : kMemberServices) {
         QToolButton* button = m_memberServiceButtons.at(service.entry);
@@ -419,11 +421,20 @@ void MainViewController::layoutForRole() {
         return;
     const bool shopkeeper = Tools::isShopkeeper();
     const int servicesTop = shopkeeper ? kOwnerServicesTop : kClerkServicesTop;
-    m_memberServiceBgView->setGeometry(0, servicesTop, kScreenWidth, kServicesHeight);
-    const int lowerTop = servicesTop + kServicesHeight + 10;
+    // The panel is as tall as its rows of buttons in use.
+    const int buttons =
+        int(std::count_if(m_memberServiceButtons.cbegin(), m_memberServiceButtons.cend(),
+                          [](const auto& entry) { return !entry.second->isHidden(); }));
+    const int servicesHeight =
+        (buttons + kServiceColumns - 1) / kServiceColumns * kServiceRowHeight;
+    m_memberServiceBgView->setGeometry(0, servicesTop, kScreenWidth, servicesHeight);
+    m_memberServiceBgView->setVisible(buttons > 0);
+    const int lowerTop = servicesTop + servicesHeight + 10;
     m_toolCollectionView->setGeometry(0, lowerTop, kScreenWidth, kToolsHeight);
     m_clerkIntegralView->setGeometry(0, lowerTop, kScreenWidth, kToolsHeight);
-    m_toolCollectionView->setVisible(shopkeeper);
+    const bool anyTool = std::any_of(std::begin(kToolEntries), std::end(kToolEntries),
+                                     [this](MainEntry entry) { return hasEntryScreen(entry); });
+    m_toolCollectionView->setVisible(shopkeeper && anyTool);
     m_clerkIntegralView->setVisible(!shopkeeper && hasEntryScreen(MainEntry::myIntegral));
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "DemoData.h"
+#include "KoviraService.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// The substitute service with its demo shop, running in this process on a free loopback
+// port with a temporary database, and the app's seams pointed at it: real HTTP, real timers,
+// the user defaults and the picture cache in the temporary folder.
+class DemoSession final {
+public:
+    DemoSession();
+    ~DemoSession();
+    Q_DISABLE_COPY_MOVE(DemoSession)
+
+    bool start(QString* error);
+
+    const DemoData::Report& report() const { return m_report; }
+    // The demo login of the given UserLogin answer and role ("1" and the owner first).
+    DemoData::Login login(const QString& rolePrefix) const;
+    QUrl baseUrl() const { return m_service ? m_service->baseUrl() : QUrl(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<KoviraService> m_service;
+    DemoData::Report m_report;
+};
+
+// Runs the event loop until condition holds or timeoutMs pass; true when it holds.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
