@@ -1,0 +1,36 @@
+#include "frame/AppDelegate.h"
+#include "frame/BaseNavigationController.h"
+#include "frame/MainViewController.h"
+#include "screens/account/LoginViewController.h"
+#include "state/Tools.h"
+#include "support/PlatformFixture.h"
+#include "support/QtPrinters.h"
+
+namespace {
+
+class AppDelegateTest : public PlatformFixture {};
+
+TEST_F(AppDelegateTest, startsOnAPhoneSizedWindowWithTheMainScreenAtTheRoot) {
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    BaseNavigationController* window = delegate.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(375, 667));
+    ASSERT_FALSE(window->viewControllers().isEmpty());
+    EXPECT_EQ(window->viewControllers().first(), delegate.mainViewController());
+    EXPECT_NE(qobject_cast<LoginViewController*>(window->topViewController()), nullptr)
+        << "nobody logged in: the login screen is over the main screen";
+    scheduler->advance(10000);
+    EXPECT_EQ(transport->sentCount(), 0) << "nothing else happens at start-up";
+}
+
+TEST_F(AppDelegateTest, withASessionTheMainScreenRefreshesIt) {
+    Tools::setUserInfo({{"UserAccount", "13800000000"}, {"UserPhone", "13800000000"}});
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(delegate.window()->topViewController(), delegate.mainViewController());
+    EXPECT_EQ(transport->sentMethods(), QStringList({"getUserInfo"}));
+}
+
+} // namespace
