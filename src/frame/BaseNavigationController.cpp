@@ -61,14 +61,12 @@ void BaseNavigationController::pushViewController(BaseViewController* viewContro
     BaseViewController* previous = topViewController();
     m_stack.append(viewController);
     adopt(viewController);
+    // A left button of the screen's own, made when it loads, takes the back control's place.
     viewController->navigationItem()->setBackButtonVisible(
         m_stack.size() > 1 && !viewController->navigationItem()->hasLeftButton());
     if (!m_appeared)
         return;
     viewController->loadViewIfNeeded();
-    // The pushed screen may have made its own left button while loading.
-    viewController->navigationItem()->setBackButtonVisible(
-        !viewController->navigationItem()->hasLeftButton());
     if (previous)
         previous->viewWillDisappear();
     viewController->viewWillAppear();

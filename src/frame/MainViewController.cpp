@@ -256,6 +256,8 @@ void MainViewController::viewWillAppear() {
         layoutForRole();
         return;
     }
+    if (!navigationController())
+        return;
     auto* login = new LoginViewController;
     const QPointer<MainViewController> self(this);
     login->setLoginFinishedBlock([self] {
