@@ -91,10 +91,17 @@ bool isNewline(QChar c) {
     return (u >= 0x000A && u <= 0x000D) || u == 0x0085 || u == 0x2028 || u == 0x2029;
 }
 
+// Passwords never reach the log.
+bool isSecret(const QString& key) {
+    return key.contains(QLatin1String("pwd"), Qt::CaseInsensitive) ||
+           key.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
 QString describe(const QVariantMap& params) {
     QStringList parts;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
-        parts << it.key() + QStringLiteral(" = ") + it.value().toString();
+        parts << it.key() + QStringLiteral(" = ") +
+                     (isSecret(it.key()) ? QStringLiteral("******") : it.value().toString());
     return QStringLiteral("{ ") + parts.join(QStringLiteral("; ")) + QStringLiteral(" }");
 }
 

@@ -273,3 +273,41 @@ TEST_F(SoapRequestTest, destroyingTheRequestDropsItsCallsSilently) {
 }
 
 } // namespace
+
+namespace {
+
+QStringList capturedLog;
+
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
+    capturedLog << message;
+}
+
+TEST_F(SoapRequestTest, passwordsNeverReachTheLog) {
+    capturedLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    QVariantMap params{{"phone", "13800000000"}, {"pwd", "s3cret!"}, {"newPwd", "n3w!"}};
+    post("UserLogin", &params);
+    qInstallMessageHandler(previous);
+
+    const QString log = capturedLog.join('\n');
+    EXPECT_TRUE(log.contains("13800000000")) << log.toStdString();
+    EXPECT_FALSE(log.contains("s3cret!")) << log.toStdString();
+    EXPECT_FALSE(log.contains("n3w!")) << log.toStdString();
+    EXPECT_EQ(transport->lastSent().params.value("pwd").toString(), "s3cret!");
+}
+
+TEST_F(SoapRequestTest, requestDestroyedAfterCancelReportsNothing) {
+    bool called = false;
+    {
+        SoapRequest shortLived;
+        transport->stayQuiet();
+        shortLived.postRequestWithSoapNamespace(
+            "getNotice", nullptr, [&](const QVariant&) { called = true; },
+            [&](const QString&) { called = true; }, [&](const QString&) { called = true; });
+        shortLived.cancelRequest();
+    }
+    scheduler->runDue();
+    EXPECT_FALSE(called);
+}
+
+} // namespace

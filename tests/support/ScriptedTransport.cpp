@@ -18,11 +18,9 @@ public:
         : m_transport(transport)
         , m_pending(std::move(pending)) {}
     ~ScriptedCall() override {
-        // An abandoned call never reports.
-        if (!m_pending->ended) {
-            m_pending->ended = true;
-            Platform::scheduler().cancel(m_pending->delivery);
-        }
+        // An abandoned call never reports, not even a cancellation still on its way.
+        m_pending->ended = true;
+        Platform::scheduler().cancel(m_pending->delivery);
     }
     void cancel() override {
         if (m_pending->ended)
@@ -32,7 +30,7 @@ public:
         m_pending->ended = true;
         // Like a real cancel, the failure is reported from the event loop.
         auto pending = m_pending;
-        Platform::scheduler().after(0, [pending] {
+        pending->delivery = Platform::scheduler().after(0, [pending] {
             if (pending->failed)
                 pending->failed(HttpTransport::cancelledDescription);
         });
