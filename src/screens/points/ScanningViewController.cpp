@@ -432,8 +432,10 @@ void ScanningViewController::handleScannedText(const QString& text) {
 
 void ScanningViewController::openDesk(const QString& code) {
     auto* desk = new IntegralViewController;
-    desk->codeArray->append(code);
-    desk->integralCode = code;
+    if (!code.isEmpty()) {
+        desk->codeArray->append(code);
+        desk->integralCode = code;
+    }
     if (style == MemberPointsScan || style == ExchangeScan)
         desk->memberPhone = memberPhone;
     if (style == ExchangeScan)
@@ -493,15 +495,8 @@ void ScanningViewController::manualInputAction() {
             navigationController()->popViewControllerAnimated(true);
         return;
     }
-    auto* desk = new IntegralViewController;
-    if (style == MemberPointsScan || style == ExchangeScan)
-        desk->memberPhone = memberPhone;
-    if (style == ExchangeScan)
-        desk->style = IntegralViewController::ExchangeMode;
-    if (navigationController())
-        navigationController()->pushViewController(desk, true);
-    else
-        delete desk;
+    // Typing instead of scanning: the desk opens without a code.
+    openDesk(QString());
 }
 
 void ScanningViewController::doneAction() {

@@ -104,6 +104,7 @@ private:
     void handleScannedText(const QString& text);
     void multiScanCode(const QString& code);
     void getScanResultFinished(const QVariantMap& reply);
+    // The desk for this scan style, holding code unless it is empty.
     void openDesk(const QString& code);
 
     std::shared_ptr<Camera> m_camera;
