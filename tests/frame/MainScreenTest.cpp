@@ -1,3 +1,4 @@
+#include "OwnerReply.h"
 #include "TestScreen.h"
 
 #include "frame/BaseNavigationController.h"
@@ -29,11 +30,6 @@ QVariantMap clerk(const QString& userType = QStringLiteral("0")) {
     return record;
 }
 
-const QByteArray kUserInfoReply = R"({"Msg":"1","UserPhone":"13800000001","UserType":"1",
-    "ShopName":"宝贝之家","ShopOwner":"王芳","ShopAddress":"文一路1号","Customers":"36",
-    "PayCode":"6222020000000001","UserName":"王芳","BankName":"工商银行",
-    "BankAddress":"文一路支行","IdotCount":"880"})";
-
 class MainScreenTest : public ScreenHarness {
 protected:
     void SetUp() override {
@@ -61,7 +57,7 @@ protected:
     // Starts with a stored session and answers the refresh.
     void startLoggedIn(const QVariantMap& record = kOwner) {
         logIn(record);
-        transport->replyJson("getUserInfo", kUserInfoReply);
+        transport->replyJson("getUserInfo", kOwnerReply);
         showRoot(main);
         runDue();
     }
@@ -98,7 +94,7 @@ TEST_F(MainScreenTest, anExistingExchangeStyleIsKept) {
 
 TEST_F(MainScreenTest, startUpTimingsWithASession) {
     logIn(kOwner);
-    transport->replyJson("getUserInfo", kUserInfoReply);
+    transport->replyJson("getUserInfo", kOwnerReply);
     showRoot(main);
     EXPECT_EQ(transport->sentMethods(), QStringList({"getUserInfo"})) << "at once";
     EXPECT_EQ(transport->lastSent().params.value("phone"), "13800000001");
@@ -145,7 +141,7 @@ TEST_F(MainScreenTest, theMainScreenLetsItsCallFinishWhileCovered) {
     EXPECT_EQ(transport->cancelledCount(), 0);
     transport->answerLater(0, {ScriptedTransport::Answer::Kind::Reply,
                                200,
-                               ScriptedTransport::resultEnvelope("getUserInfo", kUserInfoReply),
+                               ScriptedTransport::resultEnvelope("getUserInfo", kOwnerReply),
                                {}});
     runDue();
     advance(1500);
@@ -423,7 +419,7 @@ TEST_F(MainScreenTest, afterLoginTheSummaryActivityCountAndNotice) {
     showRoot(main);
     auto* login = topScreenAs<LoginViewController>();
     ASSERT_NE(login, nullptr);
-    transport->replyJson("UserLogin", kUserInfoReply);
+    transport->replyJson("UserLogin", kOwnerReply);
     transport->replyJson("getActCount", R"({"Amount":"5","ID":"x"})");
     type(QStringLiteral("userAccountTextFiled"), QStringLiteral("13800000001"));
     type(QStringLiteral("userPasswordTextFiled"), QStringLiteral("secret"));
