@@ -1,6 +1,7 @@
 #include "frame/AppDelegate.h"
 #include "platform/Platform.h"
 #include "platform/ServiceConfig.h"
+#include "screens/Screens.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     }
     Platform::setServiceConfig(config);
 
+    registerScreens();
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     return QApplication::exec();

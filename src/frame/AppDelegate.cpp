@@ -1,8 +1,9 @@
 #include "frame/AppDelegate.h"
 
 #include "frame/BaseNavigationController.h"
-#include "frame/MainViewController.h"
-#include "screens/points/PointsEntries.h"
+#include "frame/BaseViewController.h"
+#include "frame/ScreenRegistry.h"
+#include "frame/ScreenRoutes.h"
 
 #include <QApplication>
 #include <QFont>
@@ -26,8 +27,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         }
     }
 
-    m_mainViewController = new MainViewController;
-    registerPointsEntries(*m_mainViewController);
+    m_mainViewController = ScreenRegistry::create(Route::Main{});
+    if (!m_mainViewController)
+        m_mainViewController = new BaseViewController; // no screens registered: an empty window
     m_window = std::make_unique<BaseNavigationController>(m_mainViewController);
     m_window->setWindowTitle(QStringLiteral("禾悦妈妈"));
     m_window->setFixedSize(375, 667);

@@ -5,7 +5,7 @@
 #include <memory>
 
 class BaseNavigationController;
-class MainViewController;
+class BaseViewController;
 
 // Starts the app: the phone-sized window whose content is a navigation stack with the main
 // screen at its root. Nothing else happens at start-up; the main screen asks for the login
@@ -22,9 +22,10 @@ public:
     void applicationDidFinishLaunching();
 
     BaseNavigationController* window() const { return m_window.get(); }
-    MainViewController* mainViewController() const { return m_mainViewController; }
+    // The root of the window's stack: the screen registered for the main route.
+    BaseViewController* mainViewController() const { return m_mainViewController; }
 
 private:
     std::unique_ptr<BaseNavigationController> m_window;
-    MainViewController* m_mainViewController = nullptr;
+    BaseViewController* m_mainViewController = nullptr;
 };

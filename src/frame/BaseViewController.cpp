@@ -4,9 +4,9 @@
 #include "frame/BaseNavigationController.h"
 #include "frame/NavigationItem.h"
 #include "frame/ProgressHUD.h"
+#include "frame/ScreenRoutes.h"
 #include "frame/UIImage.h"
 #include "platform/Log.h"
-#include "screens/account/LoginViewController.h"
 #include "service/SoapRequest.h"
 #include "state/Tools.h"
 #include "state/Utility.h"
@@ -15,6 +15,9 @@
 #include <QInputMethod>
 #include <QJsonDocument>
 #include <QPushButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,6 +29,7 @@ const QString kImageOutTime = QStringLiteral("network_outtime");
 
 const QString BaseViewController::kNetworkErrorText = QStringLiteral("网络连接失败");
 const QString BaseViewController::kOutTimeText = QStringLiteral("数据请求失败");
+const QString BaseViewController::kSystemErrorText = QStringLiteral("系统错误");
 
 BaseViewController::BaseViewController(QWidget* parent)
     : QWidget(parent)
@@ -74,8 +78,7 @@ void BaseViewController::viewWillAppear() {}
 
 void BaseViewController::viewWillDisappear() {
     m_navigationItem->activityIndicator()->stopAnimating();
-    if (m_soapRequest)
-        m_soapRequest->cancelRequest();
+    cancelServiceCalls();
 }
 
 BaseNavigationController* BaseViewController::navigationController() const {
@@ -86,65 +89,140 @@ void BaseViewController::setNavigationController(BaseNavigationController* navig
     m_navigationController = navigationController;
 }
 
-SoapRequest& BaseViewController::soapRequest() {
-    if (!m_soapRequest)
-        m_soapRequest = std::make_unique<SoapRequest>();
-    return *m_soapRequest;
+bool BaseViewController::callService(ServiceCall call, ReplyCases cases, ReplyHandler otherCodes) {
+    return sendCall(std::move(call),
+                    [this, cases = std::move(cases),
+                     otherCodes = std::move(otherCodes)](const QVariantMap& reply) {
+                        const QString msg = replyMsg(reply);
+                        for (const ReplyCase& replyCase : cases) {
+                            if (replyCase.msg == msg) {
+                                if (replyCase.handle)
+                                    replyCase.handle(reply);
+                                return;
+                            }
+                        }
+                        if (otherCodes)
+                            otherCodes(reply);
+                        else
+                            showUnlistedReply(reply);
+                    });
 }
 
-void BaseViewController::callService(ServiceCall call, ReplyHandler onReply) {
+bool BaseViewController::callService(ServiceCall call, ReplyHandler onReply) {
+    return sendCall(std::move(call), [onReply = std::move(onReply)](const QVariantMap& reply) {
+        if (onReply)
+            onReply(reply);
+    });
+}
+
+bool BaseViewController::sendCall(ServiceCall call,
+                                  std::function<void(const QVariantMap&)> onReply) {
+    if (call.submit) {
+        if (m_submitState != SubmitState::Idle)
+            return false;
+        m_submitState = SubmitState::Running;
+    }
     if (!call.progressText.isEmpty())
         showHUDWithView(this, call.progressText);
     m_navigationItem->activityIndicator()->startAnimating();
 
-    // The handlers live in this screen's SoapRequest and die with it; the guard also covers
-    // a handler that runs while the screen is being torn down.
+    m_calls.push_back(std::make_unique<SoapRequest>());
+    SoapRequest* request = m_calls.back().get();
+
+    // The handlers live in the call's SoapRequest, which this screen owns; the guard also
+    // covers a handler that runs while the screen is being torn down.
     const QPointer<BaseViewController> self(this);
-    const auto ended = [self] {
-        if (self && self->m_navigationItem)
-            self->m_navigationItem->activityIndicator()->stopAnimating();
+    const bool submit = call.submit;
+    const auto ended = [self, request, submit] {
+        if (!self)
+            return false;
+        self->callEnded(request);
+        if (submit && self->m_submitState == SubmitState::Running)
+            self->m_submitState = SubmitState::Idle;
+        return true;
     };
     const bool silent = call.silentFailures;
-    soapRequest().postRequestWithSoapNamespace(
+    request->postRequestWithSoapNamespace(
         call.method, &call.params,
-        [self, ended, label = call.logLabel, onReply = std::move(onReply)](const QVariant& reply) {
+        [self, request, submit, label = call.logLabel,
+         onReply = std::move(onReply)](const QVariant& reply) {
             if (!self)
                 return;
-            ended();
             if (!label.isEmpty()) {
                 const QString text =
                     reply.isNull() ? QStringLiteral("(null)")
                                    : QString::fromUtf8(QJsonDocument::fromVariant(reply).toJson(
                                          QJsonDocument::Compact));
-                kLog() << label << text;
+                kLog() << label << SoapRequest::logExcerpt(text);
             }
-            if (onReply)
-                onReply(reply.toMap());
+            // The submit is over once its reply is in; a handler that closes the screen
+            // (leaveAfter) keeps further submits away for good.
+            if (submit && self->m_submitState == SubmitState::Running)
+                self->m_submitState = SubmitState::Idle;
+            onReply(reply.toMap());
+            if (self)
+                self->callEnded(request);
         },
         [self, ended, silent](const QString&) {
-            if (!self)
+            if (!ended())
                 return;
-            ended();
             if (!silent)
                 self->showHUDError();
         },
         [self, ended, silent](const QString&) {
-            if (!self)
+            if (!ended())
                 return;
-            ended();
             if (!silent)
                 self->showHUDOutTime();
         });
+    return true;
 }
 
-const QStringList& BaseViewController::userInfoReplyKeys() {
-    static const QStringList keys = {
-        UserInfoKey::UserPhone,   UserInfoKey::UserType,    UserInfoKey::ShopName,
-        UserInfoKey::ShopOwner,   UserInfoKey::ShopAddress, UserInfoKey::Customers,
-        UserInfoKey::PayCode,     UserInfoKey::UserName,    UserInfoKey::BankName,
-        UserInfoKey::BankAddress, UserInfoKey::IdotCount,
-    };
-    return keys;
+void BaseViewController::callEnded(SoapRequest* request) {
+    if (std::find(m_endedCalls.cbegin(), m_endedCalls.cend(), request) != m_endedCalls.cend())
+        return;
+    m_endedCalls.push_back(request);
+    if (serviceCallsInFlight() == 0)
+        m_navigationItem->activityIndicator()->stopAnimating();
+    // A request is released only once its own handler has returned.
+    m_releaseEndedCalls.startOnce(0, [this] {
+        for (SoapRequest* ended : std::exchange(m_endedCalls, {}))
+            std::erase_if(m_calls, [ended](const auto& call) { return call.get() == ended; });
+    });
+}
+
+int BaseViewController::serviceCallsInFlight() const {
+    return int(m_calls.size() - m_endedCalls.size());
+}
+
+void BaseViewController::cancelServiceCalls() {
+    std::vector<SoapRequest*> inFlight;
+    for (const auto& call : m_calls) {
+        if (std::find(m_endedCalls.cbegin(), m_endedCalls.cend(), call.get()) ==
+            m_endedCalls.cend())
+            inFlight.push_back(call.get());
+    }
+    for (SoapRequest* request : inFlight)
+        request->cancelRequest();
+}
+
+void BaseViewController::showUnlistedReply(const QVariantMap& reply) {
+    const QString markWord = reply.value(QStringLiteral("MarkWord")).toString();
+    showHUDResultStatus(ResultError, markWord.isEmpty() ? kSystemErrorText : markWord);
+}
+
+void BaseViewController::leaveAfter(int ms, std::function<void()> beforeLeaving, bool animated) {
+    m_submitState = SubmitState::Leaving;
+    m_leaveTask.startOnce(ms, [this, animated, beforeLeaving = std::move(beforeLeaving)] {
+        const QPointer<BaseViewController> self(this);
+        if (beforeLeaving)
+            beforeLeaving();
+        if (!self)
+            return;
+        BaseNavigationController* navigation = navigationController();
+        if (navigation && navigation->topViewController() == this)
+            navigation->popViewControllerAnimated(animated);
+    });
 }
 
 QString BaseViewController::replyMsg(const QVariantMap& reply) {
@@ -230,9 +308,19 @@ bool BaseViewController::isLogin() const {
     return Tools::getUserInfoFromUserDefauts().has_value();
 }
 
+bool BaseViewController::pushScreen(BaseViewController* screen, bool animated) {
+    if (!screen)
+        return false;
+    if (!m_navigationController) {
+        delete screen;
+        return false;
+    }
+    m_navigationController->pushViewController(screen, animated);
+    return true;
+}
+
 void BaseViewController::pushToLoginVC() {
-    if (m_navigationController)
-        m_navigationController->pushViewController(new LoginViewController, false);
+    openScreen(Route::Login{}, false);
 }
 
 void BaseViewController::updateUserInfo() {
@@ -252,7 +340,7 @@ void BaseViewController::updateUserInfoFinished(const QVariantMap& reply) {
         if (!userInfo)
             return;
         // The account stays as typed at login; a field the reply lacks keeps its value.
-        for (const QString& key : userInfoReplyKeys()) {
+        for (const QString& key : Tools::userInfoReplyKeys()) {
             if (reply.contains(key))
                 userInfo->insert(key, reply.value(key));
         }

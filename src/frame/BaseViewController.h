@@ -1,7 +1,9 @@
 #pragma once
 
 #include "frame/AlertView.h"
+#include "frame/ScreenRegistry.h"
 #include "frame/ServiceCall.h"
+#include "platform/Scheduler.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class BaseNavigationController;
 class NavigationItem;
@@ -17,9 +20,9 @@ class QAbstractButton;
 class QPushButton;
 class SoapRequest;
 
-// The base of every screen. It owns the screen's SoapRequest and its progress or result
+// The base of every screen. It owns the screen's service calls and its progress or result
 // indicator, offers the login test and the way to the login screen, builds the screen's
-// navigation-bar item, refreshes the session record, and cancels the call in flight when
+// navigation-bar item, refreshes the session record, and cancels the calls in flight when
 // the screen is covered or left.
 //
 // The navigation controller calls viewDidLoad() once before the screen first appears, then
@@ -51,18 +54,32 @@ public:
     BaseNavigationController* navigationController() const;
     void setNavigationController(BaseNavigationController* navigationController);
 
-    // Created on first use; one per screen.
-    SoapRequest& soapRequest();
-
-    // Sends one call through the screen's SoapRequest: shows the progress text (if any),
-    // logs the reply under the call's label and hands it to onReply; a transport failure
-    // shows showHUDError(), a SOAP fault showHUDOutTime() (unless the call is silent).
-    void callService(ServiceCall call, ReplyHandler onReply);
+    // Sends one call with its own request object, so calls in flight together each reach
+    // their own handler: shows the progress text (if any), logs the reply under the call's
+    // label and hands it to the case listing its "Msg". A code no case lists goes to
+    // otherCodes when given, else to showUnlistedReply(). A transport failure shows
+    // showHUDError(); a SOAP fault or an unreadable reply showHUDOutTime() (unless silent).
+    // Returns false, sending nothing, for a submit while another submit of this screen is
+    // under way (see leaveAfter()).
+    bool callService(ServiceCall call, ReplyCases cases, ReplyHandler otherCodes = {});
+    // As above, with one handler for every decoded reply whatever its code: for methods whose
+    // replies carry no result code.
+    bool callService(ServiceCall call, ReplyHandler onReply);
+    // The rule for a result code a screen does not list: the reply's "MarkWord" as an error
+    // status when it has one, else "系统错误".
+    void showUnlistedReply(const QVariantMap& reply);
+    static const QString kSystemErrorText; // "系统错误"
+    // Calls sent and not yet ended.
+    int serviceCallsInFlight() const;
+    // Cancels every call in flight; each one's failure handler runs once.
+    void cancelServiceCalls();
+    // A submit call is running, or the screen is closing after one succeeded.
+    bool isSubmitting() const { return m_submitState != SubmitState::Idle; }
+    // After a successful submit: no further submit is sent; ms later beforeLeaving runs (the
+    // screen's finishedBlock) and the screen leaves its stack, when it is still on top.
+    void leaveAfter(int ms, std::function<void()> beforeLeaving = {}, bool animated = true);
     // The result code of a decoded reply ("1", "0", ...); empty when there is none.
     static QString replyMsg(const QVariantMap& reply);
-    // The fields of a login or user-information reply that make up the session record
-    // (all but the account typed at login); "IdotCount" is the one a reply may lack.
-    static const QStringList& userInfoReplyKeys();
 
     // Indicators. At most one per screen: a result call reuses the indicator in use.
     void showHUDWithView(QWidget* view, const QString& labelText);
@@ -81,6 +98,14 @@ public:
     };
     AlertView* showAlert(const QString& title, const QString& message,
                          std::initializer_list<AlertButton> buttons);
+
+    // Navigation. Pushes the screen that serves route onto this screen's stack; false when no
+    // screen serves it (the control that asked should not have been shown).
+    template <typename Route> bool openScreen(const Route& route, bool animated = true) {
+        return pushScreen(ScreenRegistry::create(route), animated);
+    }
+    // Pushes screen, or deletes it when this screen is on no stack; false for null.
+    bool pushScreen(BaseViewController* screen, bool animated = true);
 
     // Session.
     bool isLogin() const;
@@ -114,12 +139,20 @@ protected:
     virtual void keyboardWillHide();
 
 private:
+    enum class SubmitState { Idle, Running, Leaving };
+
+    bool sendCall(ServiceCall call, std::function<void(const QVariantMap&)> onReply);
+    void callEnded(SoapRequest* request);
     void updateUserInfoFinished(const QVariantMap& reply);
     void watchKeyboard();
     ProgressHUD* resultHUD();
 
     QPointer<BaseNavigationController> m_navigationController;
-    std::unique_ptr<SoapRequest> m_soapRequest;
+    std::vector<std::unique_ptr<SoapRequest>> m_calls;
+    std::vector<SoapRequest*> m_endedCalls;
+    ScheduledTask m_releaseEndedCalls;
+    SubmitState m_submitState = SubmitState::Idle;
+    ScheduledTask m_leaveTask;
     QPointer<ProgressHUD> m_hud;
     QPointer<NavigationItem> m_navigationItem;
     QPointer<QPushButton> m_rightBarButton;

@@ -15,6 +15,10 @@ struct HttpRequest {
     QByteArray body;
     // Longest silence allowed before the call fails with a time-out.
     int timeoutMs = 30000;
+    // Longest the whole exchange may take, however steadily the reply trickles in; 0: none.
+    int deadlineMs = 0;
+    // Largest reply body accepted; a longer one fails the call. 0: no limit.
+    qint64 maxReplyBytes = 0;
 };
 
 // One HTTP exchange in flight. It ends exactly once: finished with any HTTP reply, or
@@ -36,6 +40,7 @@ public:
 
     static inline const QString cancelledDescription = QStringLiteral("The request was cancelled");
     static inline const QString timedOutDescription = QStringLiteral("The request timed out");
+    static inline const QString tooLargeDescription = QStringLiteral("The reply is too large");
 
     virtual ~HttpTransport() = default;
 

@@ -26,5 +26,6 @@ std::unique_ptr<HttpCall> QtHttpTransport::post(const HttpRequest& request, Fini
     networkRequest.setTransferTimeout(request.timeoutMs);
     // Any HTTP reply counts, whatever its status: a SOAP fault comes with 500.
     return std::make_unique<QtNetworkCall>(m_manager->post(networkRequest, request.body),
-                                           std::move(finished), std::move(failed));
+                                           std::move(finished), std::move(failed),
+                                           request.maxReplyBytes, request.deadlineMs);
 }

@@ -5,6 +5,7 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace {
 
@@ -21,18 +22,31 @@ public:
 } // namespace
 
 QtNetworkCall::QtNetworkCall(QNetworkReply* reply, HttpTransport::Finished finished,
-                             HttpTransport::Failed failed, qint64 maxBodyBytes)
+                             HttpTransport::Failed failed, qint64 maxBodyBytes, int deadlineMs)
     : m_reply(reply)
     , m_finished(std::move(finished))
     , m_failed(std::move(failed)) {
     if (maxBodyBytes > 0) {
+        // The announced length refuses an oversized reply before its body is read.
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [this, maxBodyBytes](qint64 received, qint64) {
-                             if (received > maxBodyBytes && m_reply) {
+                         [this, maxBodyBytes](qint64 received, qint64 total) {
+                             if ((received > maxBodyBytes || total > maxBodyBytes) && m_reply) {
                                  m_tooLarge = true;
                                  m_reply->abort();
                              }
                          });
+    }
+    if (deadlineMs > 0) {
+        // The transfer time-out only notices silence; a reply that trickles in must still end.
+        auto* deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, [this] {
+            if (m_reply && !m_ended) {
+                m_pastDeadline = true;
+                m_reply->abort();
+            }
+        });
+        deadline->start(deadlineMs);
     }
     QObject::connect(reply, &QNetworkReply::finished, reply, [this] { onReplyFinished(); });
 }
@@ -69,7 +83,7 @@ void QtNetworkCall::onReplyFinished() {
     // above that the server did answer, with an error status.
     const int error = reply->error();
     const bool networkError = error > QNetworkReply::NoError && error < 200;
-    if (!m_cancelled && !m_tooLarge && !networkError && status.isValid()) {
+    if (!m_cancelled && !m_tooLarge && !m_pastDeadline && !networkError && status.isValid()) {
         const QByteArray body = reply->readAll();
         // The handler may destroy this call; run a copy.
         if (const auto finished = m_finished)
@@ -80,7 +94,9 @@ void QtNetworkCall::onReplyFinished() {
     if (m_cancelled)
         description = HttpTransport::cancelledDescription;
     else if (m_tooLarge)
-        description = QStringLiteral("The reply is too large");
+        description = HttpTransport::tooLargeDescription;
+    else if (m_pastDeadline)
+        description = HttpTransport::timedOutDescription;
     else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
         description = HttpTransport::timedOutDescription; // only the transfer time-out aborts
     if (const auto failed = m_failed)

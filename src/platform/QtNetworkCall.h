@@ -8,11 +8,12 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // One QNetworkReply as an HttpCall: finished with any HTTP reply, failed on network errors
-// (refused, closed early, timed out, cancelled, or a body over maxBodyBytes when that is set).
+// (refused, closed early, silent past the transfer time-out, past deadlineMs overall, a body
+// over maxBodyBytes, cancelled). Zero limits are not applied.
 class QtNetworkCall final : public HttpCall {
 public:
     QtNetworkCall(QNetworkReply* reply, HttpTransport::Finished finished,
-                  HttpTransport::Failed failed, qint64 maxBodyBytes = 0);
+                  HttpTransport::Failed failed, qint64 maxBodyBytes = 0, int deadlineMs = 0);
     ~QtNetworkCall() override;
     Q_DISABLE_COPY_MOVE(QtNetworkCall)
 
@@ -31,4 +32,5 @@ private:
     bool m_ended = false;
     bool m_cancelled = false;
     bool m_tooLarge = false;
+    bool m_pastDeadline = false;
 };

@@ -12,7 +12,12 @@ struct ServiceConfig {
     QString endpointPath;
     QString keyPrefix;
     QString webGatewayHost;
+    // Longest silence of the service within a call.
     int timeoutMs = 30000;
+    // Longest a whole call may take, however steadily the reply trickles in.
+    int deadlineMs = 30000;
+    // Replies are small JSON texts; anything near this size is not the service answering.
+    qint64 maxReplyBytes = 4 * 1024 * 1024;
 
     static ServiceConfig fromBuild();
     // Applies KOVIRA_SERVICE_URL from the environment ("http://host:port") when set.

@@ -91,10 +91,11 @@ bool isNewline(QChar c) {
     return (u >= 0x000A && u <= 0x000D) || u == 0x0085 || u == 0x2028 || u == 0x2029;
 }
 
-// Passwords never reach the log.
+// Passwords and identity-card numbers never reach the log.
 bool isSecret(const QString& key) {
     return key.contains(QLatin1String("pwd"), Qt::CaseInsensitive) ||
-           key.contains(QLatin1String("password"), Qt::CaseInsensitive);
+           key.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
+           key.compare(QLatin1String("card"), Qt::CaseInsensitive) == 0;
 }
 
 QString describe(const QVariantMap& params) {
@@ -146,10 +147,13 @@ void SoapRequest::postRequestWithSoapNamespace(const QString& methodName, QVaria
     request.url = config.endpointUrl();
     request.body = body->toUtf8();
     request.timeoutMs = config.timeoutMs;
+    request.deadlineMs = config.deadlineMs;
+    request.maxReplyBytes = config.maxReplyBytes;
     request.headers = {{"Content-Type", "text/xml; charset=utf-8"},
                        {"Content-Length", QByteArray::number(request.body.size())}};
+    const quint64 serial = ++m_latestCall;
     m_calls.push_back(Platform::transport().post(
-        request, [this](int, const QByteArray& reply) { requestFinished(reply); },
+        request, [this, serial](int, const QByteArray& reply) { requestFinished(reply, serial); },
         [this](const QString& description) { requestFailed(description); }));
 }
 
@@ -212,7 +216,7 @@ QVariant SoapRequest::decodeReplyText(const QString& text) {
     QString cleaned = text;
     cleaned.remove(u'\n');
     cleaned.remove(u'\r');
-    kLog() << "utf8string:" << cleaned;
+    kLog() << "utf8string:" << logExcerpt(cleaned);
     const QString joined = ReplacingNewLineAndWhitespaceCharactersFromJson(cleaned);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(joined.toUtf8(), &error);
@@ -221,20 +225,37 @@ QVariant SoapRequest::decodeReplyText(const QString& text) {
     return document.toVariant();
 }
 
-void SoapRequest::requestFinished(const QByteArray& body) {
+QString SoapRequest::logExcerpt(const QString& text) {
+    if (text.size() <= kLogExcerptLength)
+        return text;
+    return QStringLiteral("(%1 characters) ").arg(text.size()) + text.left(kLogExcerptLength) +
+           QStringLiteral("...");
+}
+
+void SoapRequest::requestFinished(const QByteArray& body, quint64 serial) {
     const std::weak_ptr<bool> alive = m_alive;
     auto parser = std::make_shared<XMLParser>();
     m_xmlParser = parser;
+    bool handled = false;
     parser->parseXMLWithData(
         body, m_xmlNamespace,
-        [this, alive](const QString& text) {
+        [this, alive, &handled](const QString& text) {
+            handled = true;
             if (!alive.expired())
                 dealWithSuceessData(text);
         },
-        [this, alive](const QString& text) {
+        [this, alive, &handled](const QString& text) {
+            handled = true;
             if (!alive.expired())
                 dealWithErrorData(text);
         });
+    // An HTML error page, a proxy's answer or an empty body holds neither element; it is a
+    // failed call all the same, or the caller would wait for ever. The reply of a call that a
+    // newer one replaced is only looked at for the newer method, as before.
+    if (!handled && !alive.expired() && serial == m_latestCall) {
+        kLog() << "无法识别的回复 = " << logExcerpt(QString::fromUtf8(body));
+        dealWithErrorData(unreadableReplyText);
+    }
 }
 
 void SoapRequest::requestFailed(const QString& description) {

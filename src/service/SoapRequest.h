@@ -15,7 +15,8 @@
 class HttpCall;
 
 // Calls one method of the loyalty service: adds "version" and the day's request key to the
-// parameters, posts the SOAP envelope and hands the outcome to one of three handlers.
+// parameters, posts the SOAP envelope and hands the outcome to one of three handlers. A reply
+// that holds neither the result element nor a SOAP fault goes to the error handler.
 // One call at a time: each call replaces the stored method name and handlers, and an
 // earlier call still in flight is answered with the newer call's state.
 class SoapRequest {
@@ -48,8 +49,16 @@ public:
     static QVariant decodeReplyText(const QString& text);
     static QString ReplacingNewLineAndWhitespaceCharactersFromJson(const QString& text);
 
+    // The error handler's text for a reply that holds neither the result element nor a
+    // SOAP fault.
+    static inline const QString unreadableReplyText =
+        QStringLiteral("The reply holds neither a result nor a fault");
+    // A long reply is logged by its length and its head only.
+    static constexpr qsizetype kLogExcerptLength = 512;
+    static QString logExcerpt(const QString& text);
+
 private:
-    void requestFinished(const QByteArray& body);
+    void requestFinished(const QByteArray& body, quint64 serial);
     void requestFailed(const QString& description);
     void dealWithSuceessData(const QString& text);
     void dealWithErrorData(const QString& text);
@@ -62,5 +71,6 @@ private:
     // The latest call is last; earlier ones stay until they end.
     std::vector<std::unique_ptr<HttpCall>> m_calls;
     ScheduledTask m_refusal;
+    quint64 m_latestCall = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

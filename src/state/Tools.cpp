@@ -29,6 +29,16 @@ void Tools::removeUserInfo() {
     defaults.synchronize();
 }
 
+const QStringList& Tools::userInfoReplyKeys() {
+    static const QStringList keys = {
+        UserInfoKey::UserPhone,   UserInfoKey::UserType,    UserInfoKey::ShopName,
+        UserInfoKey::ShopOwner,   UserInfoKey::ShopAddress, UserInfoKey::Customers,
+        UserInfoKey::PayCode,     UserInfoKey::UserName,    UserInfoKey::BankName,
+        UserInfoKey::BankAddress, UserInfoKey::IdotCount,
+    };
+    return keys;
+}
+
 QString Tools::getUserPhoneFromUserInfo() {
     const auto userInfo = getUserInfoFromUserDefauts();
     return userInfo ? userInfo->value(UserInfoKey::UserPhone).toString() : QString();

@@ -50,6 +50,10 @@ public:
     // Ends the session: removes the record and synchronises.
     static void removeUserInfo();
 
+    // The fields of a login or user-information reply that make up the session record (all
+    // but the account typed at login); "IdotCount" is the one a reply may lack.
+    static const QStringList& userInfoReplyKeys();
+
     static QString getUserPhoneFromUserInfo();
     static bool isShopkeeper();
     static QString getNoticFromeUserInfo();

@@ -1,14 +1,26 @@
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
-#include "frame/MainViewController.h"
+#include "frame/ScreenRegistry.h"
+#include "screens/Screens.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/main/MainViewController.h"
 #include "state/Tools.h"
 #include "support/PlatformFixture.h"
 #include "support/QtPrinters.h"
 
 namespace {
 
-class AppDelegateTest : public PlatformFixture {};
+class AppDelegateTest : public PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        registerScreens();
+    }
+    void TearDown() override {
+        ScreenRegistry::clear();
+        PlatformFixture::TearDown();
+    }
+};
 
 TEST_F(AppDelegateTest, startsOnAPhoneSizedWindowWithTheMainScreenAtTheRoot) {
     AppDelegate delegate;

@@ -3,10 +3,12 @@
 #include "PasswordHasher.h"
 #include "frame/ImageLoader.h"
 #include "frame/QtImageFetcher.h"
+#include "frame/ScreenRegistry.h"
 #include "platform/Platform.h"
 #include "platform/QtHttpTransport.h"
 #include "platform/ServiceConfig.h"
 #include "platform/UserDefaults.h"
+#include "screens/Screens.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -16,12 +18,14 @@
 DemoSession::DemoSession() = default;
 
 DemoSession::~DemoSession() {
+    ScreenRegistry::clear();
     ImageLoader::setShared(nullptr);
     Platform::reset();
     m_service.reset();
 }
 
 bool DemoSession::start(QString* error) {
+    registerScreens();
     if (!m_dir.isValid()) {
         *error = QStringLiteral("no temporary folder");
         return false;

@@ -1,9 +1,9 @@
 #include "DemoSession.h"
 
 #include "frame/BaseNavigationController.h"
-#include "frame/MainViewController.h"
-#include "frame/TableAlertView.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/main/MainViewController.h"
+#include "screens/main/TableAlertView.h"
 #include "state/Tools.h"
 #include "support/QtPrinters.h"
 

@@ -50,6 +50,39 @@ TEST_F(LoginTest, sendsTheTextsAsTypedUnderAProgressIndicator) {
     EXPECT_EQ(hudText(), "登录中...");
 }
 
+TEST_F(LoginTest, aServiceAddressThatAnswersAWebPageShowsTheErrorAndLoginWorksAgain) {
+    transport->replyWith("<!DOCTYPE html><html><head><title>Welcome to nginx!</title></head>"
+                         "<body>It works</body></html>");
+    logInAs(QStringLiteral("13800000001"), QStringLiteral("kovira123"));
+    runDue();
+    EXPECT_EQ(hudKind(), Kind::OutTime);
+    EXPECT_EQ(hudText(), "数据请求失败");
+    EXPECT_EQ(topScreen(), login);
+
+    transport->stayQuiet();
+    tap(QStringLiteral("loginButton"));
+    EXPECT_EQ(transport->sentCount(), 2) << "the login button is not locked out";
+    EXPECT_EQ(hudKind(), Kind::Progress);
+}
+
+TEST_F(LoginTest, aDoubleTapLogsInOnce) {
+    transport->stayQuiet();
+    logInAs(QStringLiteral("13800000001"), QStringLiteral("kovira123"));
+    tap(QStringLiteral("loginButton"));
+    EXPECT_EQ(transport->sentCount(), 1);
+    transport->answerLater(0, {ScriptedTransport::Answer::Kind::Reply,
+                               200,
+                               ScriptedTransport::resultEnvelope("UserLogin", kOwnerReply),
+                               {}});
+    runDue();
+    EXPECT_EQ(finished, 1);
+    tap(QStringLiteral("loginButton")); // during the 1.5 s before the screen leaves
+    EXPECT_EQ(transport->sentCount(), 1);
+    advance(1500);
+    EXPECT_EQ(topScreen(), root);
+    EXPECT_EQ(finished, 1);
+}
+
 TEST_F(LoginTest, everyResultCode) {
     const struct {
         const char* name;

@@ -2,12 +2,13 @@
 #include "TestScreen.h"
 
 #include "frame/BaseNavigationController.h"
-#include "frame/MainViewController.h"
 #include "frame/MarqueeLabel.h"
-#include "frame/TableAlertView.h"
+#include "frame/ScreenRoutes.h"
 #include "frame/UIImage.h"
 #include "platform/UserDefaults.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/main/MainViewController.h"
+#include "screens/main/TableAlertView.h"
 #include "state/Tools.h"
 #include "support/ScreenHarness.h"
 #include "support/ScriptedImageFetcher.h"
@@ -34,24 +35,27 @@ class MainScreenTest : public ScreenHarness {
 protected:
     void SetUp() override {
         ScreenHarness::SetUp();
-        main = new MainViewController;
-        const std::pair<MainEntry, const char*> entries[] = {
-            {MainEntry::memberIntegral, "scanning"},   {MainEntry::memberRegister, "register"},
-            {MainEntry::giftExchange, "giftExchange"}, {MainEntry::shopInfo, "shopInfo"},
-            {MainEntry::setting, "setting"},           {MainEntry::myIntegral, "myIntegral"},
-            {MainEntry::myExchange, "myExchange"},     {MainEntry::myClerks, "myClerks"},
-        };
-        for (const auto& [entry, name] : entries)
-            main->setEntryScreen(entry, [name = QString::fromLatin1(name)](MainViewController*) {
-                return new TestScreen(name);
-            });
+        serve<Route::Scanner>("scanning");
+        serve<Route::MemberRegister>("register");
+        serve<Route::GiftExchange>("giftExchange");
+        serve<Route::ShopInfo>("shopInfo");
+        serve<Route::Setting>("setting");
+        serve<Route::MyIntegral>("myIntegral");
+        serve<Route::MyExchange>("myExchange");
+        serve<Route::MyClerks>("myClerks");
         // The activities screen hides the badge through its completion handler.
-        main->setEntryScreen(MainEntry::activity, [this](MainViewController* from) {
-            activityOpenedWithBadge = from->isActivityBadgeShown();
-            auto* screen = new TestScreen(QStringLiteral("activity"));
-            finishActivities = [from] { from->hideActivityBadge(); };
-            return screen;
+        ScreenRegistry::add<Route::Activity>([this](const Route::Activity& route) {
+            activityOpenedWithBadge = route.isReload;
+            finishActivities = route.finishedBlock;
+            return new TestScreen(QStringLiteral("activity"));
         });
+        main = new MainViewController;
+    }
+
+    // A stand-in screen, named name, for the route.
+    template <typename R> static void serve(const char* name) {
+        ScreenRegistry::add<R>(
+            [name = QString::fromLatin1(name)](const R&) { return new TestScreen(name); });
     }
 
     // Starts with a stored session and answers the refresh.
@@ -302,12 +306,6 @@ TEST_F(MainScreenTest, roleLayouts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         main = new MainViewController;
-        main->setEntryScreen(MainEntry::myIntegral,
-                             [](MainViewController*) { return new TestScreen("myIntegral"); });
-        main->setEntryScreen(MainEntry::myExchange,
-                             [](MainViewController*) { return new TestScreen("myExchange"); });
-        main->setEntryScreen(MainEntry::myClerks,
-                             [](MainViewController*) { return new TestScreen("myClerks"); });
         startLoggedIn(c.record);
         QWidget* tools = find(QStringLiteral("toolCollectionView"));
         QWidget* clerkEntry = find(QStringLiteral("clerkIntegralView"));
@@ -347,15 +345,16 @@ TEST_F(MainScreenTest, toolItemsAndEntriesOpenTheirScreens) {
 }
 
 TEST_F(MainScreenTest, entriesWithoutAScreenAreNotShown) {
+    ScreenRegistry::remove<Route::Scanner>();
+    ScreenRegistry::remove<Route::MyIntegral>();
     main = new MainViewController;
-    main->setEntryScreen(MainEntry::myExchange,
-                         [](MainViewController*) { return new TestScreen("myExchange"); });
     startLoggedIn();
     EXPECT_FALSE(find(QStringLiteral("memberIntegralButton"))->isVisible());
     EXPECT_FALSE(find(QStringLiteral("toolItem0"))->isVisible());
     EXPECT_TRUE(find(QStringLiteral("toolItem1"))->isVisible());
-    main->setEntryScreen(MainEntry::memberIntegral,
-                         [](MainViewController*) { return new TestScreen("scanning"); });
+    serve<Route::Scanner>("scanning");
+    push(new TestScreen("covering"));
+    pop(); // the entries are taken again each time the screen appears
     EXPECT_TRUE(find(QStringLiteral("memberIntegralButton"))->isVisible());
 }
 

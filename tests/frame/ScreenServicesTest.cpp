@@ -232,6 +232,147 @@ TEST_F(ScreenServicesTest, anAlertDiesWithItsScreen) {
     EXPECT_FALSE(ran);
 }
 
+TEST_F(ScreenServicesTest, callsInFlightTogetherEachReachTheirOwnHandler) {
+    for (const bool secondAnswersFirst : {false, true}) {
+        SCOPED_TRACE(secondAnswersFirst ? "second answers first" : "first answers first");
+        TestScreen* screen = showScreen();
+        QStringList seen;
+        transport->stayQuiet();
+        screen->callService({.method = QStringLiteral("integralOrder")},
+                            [&](const QVariantMap& reply) {
+                                seen << "order " + BaseViewController::replyMsg(reply);
+                            });
+        transport->stayQuiet();
+        screen->callService({.method = QStringLiteral("getNewVips")},
+                            [&](const QVariantMap& reply) {
+                                seen << "vips " + BaseViewController::replyMsg(reply);
+                            });
+        const int first = transport->sentCount() - 2;
+        const auto answer = [&](int index, const char* method, const char* msg) {
+            transport->answerLater(index, {ScriptedTransport::Answer::Kind::Reply,
+                                           200,
+                                           ScriptedTransport::resultEnvelope(
+                                               method, QByteArray(R"({"Msg":")") + msg + "\"}"),
+                                           {}});
+            runDue();
+        };
+        if (secondAnswersFirst) {
+            answer(first + 1, "getNewVips", "2");
+            answer(first, "integralOrder", "1");
+            EXPECT_EQ(seen, QStringList({"vips 2", "order 1"}));
+        } else {
+            answer(first, "integralOrder", "1");
+            answer(first + 1, "getNewVips", "2");
+            EXPECT_EQ(seen, QStringList({"order 1", "vips 2"}));
+        }
+        EXPECT_EQ(screen->serviceCallsInFlight(), 0);
+        EXPECT_FALSE(find(QStringLiteral("navigationActivityIndicator"))->isVisible());
+    }
+}
+
+TEST_F(ScreenServicesTest, leavingAScreenCancelsEveryCallInFlight) {
+    TestScreen* screen = showScreen();
+    for (int i = 0; i < 3; ++i) {
+        transport->stayQuiet();
+        screen->send();
+    }
+    EXPECT_EQ(screen->serviceCallsInFlight(), 3);
+    pop();
+    EXPECT_EQ(transport->cancelledCount(), 3);
+    runDue();
+    EXPECT_EQ(screen->serviceCallsInFlight(), 0);
+    EXPECT_TRUE(screen->replies.isEmpty());
+}
+
+TEST_F(ScreenServicesTest, aCodeTheScreenDoesNotListNeverLeavesTheProgressUp) {
+    const struct {
+        const char* name;
+        QByteArray json;
+        QString handledBy; // empty: the frame's rule
+        Kind kind;
+        QString text;
+    } cases[] = {
+        {"listed success", R"({"Msg":"1"})", "1", Kind::Success, "成功"},
+        {"listed failure keeps its own text", R"({"Msg":"0","MarkWord":"别的"})", "0", Kind::Error,
+         "失败"},
+        {"unlisted code with MarkWord", R"({"Msg":"-5","MarkWord":"会员姓名过长"})", "",
+         Kind::Error, "会员姓名过长"},
+        {"unlisted code without MarkWord", R"({"Msg":"7"})", "", Kind::Error, "系统错误"},
+        {"no Msg at all", R"({"Title":"x"})", "", Kind::Error, "系统错误"},
+        {"not JSON", "oops", "", Kind::Error, "系统错误"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScreen* screen = showScreen();
+        transport->replyJson("getThing", c.json);
+        screen->sendListing(
+            {.method = QStringLiteral("getThing"), .progressText = QStringLiteral("加载中...")});
+        EXPECT_EQ(hudKind(), Kind::Progress);
+        runDue();
+        EXPECT_EQ(screen->handledBy,
+                  c.handledBy.isEmpty() ? QStringList() : QStringList{c.handledBy});
+        EXPECT_EQ(hudKind(), c.kind);
+        EXPECT_EQ(hudText(), c.text);
+        advance(2000);
+        EXPECT_FALSE(hudShown());
+    }
+}
+
+TEST_F(ScreenServicesTest, aReplyWithNeitherResultNorFaultShowsTheReplyErrorOnce) {
+    TestScreen* screen = showScreen();
+    transport->replyWith("<html><body>502 Bad Gateway</body></html>", 502);
+    screen->send();
+    runDue();
+    EXPECT_EQ(hudKind(), Kind::OutTime);
+    EXPECT_EQ(hudText(), "数据请求失败");
+    EXPECT_TRUE(screen->replies.isEmpty());
+    EXPECT_EQ(screen->serviceCallsInFlight(), 0);
+    advance(2000);
+    EXPECT_FALSE(hudShown());
+}
+
+TEST_F(ScreenServicesTest, aSubmitIsSentOnceWhileItRunsAndWhileTheScreenCloses) {
+    TestScreen* screen = showScreen();
+    transport->stayQuiet();
+    EXPECT_TRUE(screen->submit());
+    EXPECT_FALSE(screen->submit()) << "second tap while the first runs";
+    EXPECT_EQ(transport->sentCount(), 1);
+    transport->answerLater(0, {ScriptedTransport::Answer::Kind::Reply,
+                               200,
+                               ScriptedTransport::resultEnvelope("submitThing", R"({"Msg":"1"})"),
+                               {}});
+    runDue();
+    EXPECT_EQ(screen->successes, 1);
+    advance(1000);
+    EXPECT_FALSE(screen->submit()) << "a tap during the close after the success";
+    EXPECT_EQ(transport->sentCount(), 1);
+    advance(500);
+    EXPECT_EQ(screen->finished, 1);
+    EXPECT_EQ(topScreen()->objectName(), "root") << "the screen closed once";
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
+}
+
+TEST_F(ScreenServicesTest, aSubmitThatFailedCanBeSentAgain) {
+    const struct {
+        const char* name;
+        std::function<void(ScriptedTransport&)> script;
+    } cases[] = {
+        {"transport failure", [](ScriptedTransport& t) { t.failWith("down"); }},
+        {"SOAP fault", [](ScriptedTransport& t) { t.replyFault("boom"); }},
+        {"refused", [](ScriptedTransport& t) { t.replyJson("submitThing", R"({"Msg":"0"})"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScreen* screen = showScreen();
+        c.script(*transport);
+        EXPECT_TRUE(screen->submit());
+        runDue();
+        EXPECT_FALSE(screen->isSubmitting());
+        transport->stayQuiet();
+        EXPECT_TRUE(screen->submit());
+    }
+}
+
 class UpdateUserInfoTest : public ScreenServicesTest {};
 
 TEST_F(UpdateUserInfoTest, nobodyLoggedInSendsNothing) {

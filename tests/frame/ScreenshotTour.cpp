@@ -5,10 +5,11 @@
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/ImageLoader.h"
-#include "frame/MainViewController.h"
 #include "frame/MarqueeLabel.h"
-#include "frame/TableAlertView.h"
+#include "screens/Screens.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/main/MainViewController.h"
+#include "screens/main/TableAlertView.h"
 #include "state/Tools.h"
 
 #include <QAbstractAnimation>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KoviraMomShopScreenshots"));
+    registerScreens();
     QLoggingCategory::setFilterRules(QStringLiteral("kovira.info=false"));
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     if (!dir.exists() && !QDir().mkpath(dir.path()))
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
             return 1;
 
         login->findChild<QPushButton*>(QStringLiteral("loginButton"))->click();
-        MainViewController* main = delegate.mainViewController();
+        auto* main = qobject_cast<MainViewController*>(delegate.mainViewController());
         if (!waitUntil(
                 [&] { return main->tableAlertView() && main->tableAlertView()->isVisible(); },
                 kTimeoutMs))
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
         AppDelegate delegate;
         delegate.applicationDidFinishLaunching();
         BaseNavigationController* window = delegate.window();
-        MainViewController* main = delegate.mainViewController();
+        auto* main = qobject_cast<MainViewController*>(delegate.mainViewController());
         const auto advertLoaded = [] {
             const auto advert = Tools::getAdvertFromeUserInfo();
             return advert &&

@@ -38,7 +38,39 @@ public:
         });
     }
 
+    // A call with a reply switch that lists "1" and "0" only; unlisted codes take the frame's
+    // rule. handledBy names the branch that ran for each reply.
+    void sendListing(ServiceCall call) {
+        const auto note = [this](const QString& branch) {
+            return [this, branch](const QVariantMap& reply) {
+                replies.append(reply);
+                handledBy.append(branch);
+                if (branch == QLatin1String("1"))
+                    showHUDResultStatus(ResultSuccess, QStringLiteral("成功"));
+                else
+                    showHUDResultStatus(ResultError, QStringLiteral("失败"));
+            };
+        };
+        callService(std::move(call), {{QStringLiteral("1"), note(QStringLiteral("1"))},
+                                      {QStringLiteral("0"), note(QStringLiteral("0"))}});
+    }
+
+    // A form's submit: on "1" the screen shows its success and closes 1.5 s later.
+    bool submit() {
+        return callService({.method = QStringLiteral("submitThing"),
+                            .progressText = QStringLiteral("提交中..."),
+                            .submit = true},
+                           {{QStringLiteral("1"), [this](const QVariantMap&) {
+                                 ++successes;
+                                 showHUDResultStatus(ResultSuccess, QStringLiteral("提交成功"));
+                                 leaveAfter(1500, [this] { ++finished; });
+                             }}});
+    }
+
     QList<QVariantMap> replies;
+    QStringList handledBy;
+    int successes = 0;
+    int finished = 0;
     QStringList replyMsgs;
     int rightTaps = 0;
 

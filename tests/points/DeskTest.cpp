@@ -1,6 +1,8 @@
 #include "PointsHarness.h"
 
 #include "frame/AlertView.h"
+#include "frame/ScreenRegistry.h"
+#include "frame/ScreenRoutes.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 #include "screens/exchange/KoviraGiftExchangeCompleteViewController.h"
@@ -298,6 +300,8 @@ TEST_F(DeskTest, FailuresOfTheCallKeepTheLists) {
 }
 
 TEST_F(DeskTest, UnregisteredMemberIsOfferedRegistrationOnlyForZero) {
+    ScreenRegistry::add<Route::MemberRegister>(
+        [](const Route::MemberRegister&) { return new BaseViewController; });
     openDesk();
     const struct {
         QString msg;
@@ -323,6 +327,30 @@ TEST_F(DeskTest, UnregisteredMemberIsOfferedRegistrationOnlyForZero) {
         tapAlertButton("继续积分");
         EXPECT_EQ(visibleAlert(), nullptr);
     }
+}
+
+TEST_F(DeskTest, RegistrationOfferOpensRegistrationWithTheNumberOnlyWhenTheAppHasIt) {
+    QString openedWith;
+    ScreenRegistry::add<Route::MemberRegister>([&openedWith](const Route::MemberRegister& route) {
+        openedWith = route.memberPhone;
+        auto* screen = new BaseViewController;
+        screen->setObjectName(QStringLiteral("registration"));
+        return screen;
+    });
+    openDesk();
+    reply("checkVip", {{"Msg", "0"}});
+    type(QStringLiteral("memberPhoneTextFiled"), kMemberPhone);
+    leaveMemberPhoneField();
+    tapAlertButton("前往注册");
+    EXPECT_EQ(topScreen()->objectName(), "registration");
+    EXPECT_EQ(openedWith, kMemberPhone);
+
+    ScreenRegistry::remove<Route::MemberRegister>();
+    openDesk();
+    reply("checkVip", {{"Msg", "0"}});
+    type(QStringLiteral("memberPhoneTextFiled"), kMemberPhone);
+    leaveMemberPhoneField();
+    EXPECT_EQ(alertButtons(), QStringList{"继续积分"}) << "no button that leads nowhere";
 }
 
 TEST_F(DeskTest, EveryLeaveOfAValidPhoneLooksTheMemberUp) {

@@ -9,14 +9,13 @@
 #include "Directory.h"
 #include "KoviraService.h"
 
-#include "frame/MainViewController.h"
 #include "platform/QtHttpTransport.h"
 #include "platform/ServiceConfig.h"
 #include "platform/camera/CodeReader.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/main/MainViewController.h"
 #include "screens/points/IntegralCompleteViewController.h"
 #include "screens/points/IntegralViewController.h"
-#include "screens/points/PointsEntries.h"
 #include "screens/points/ScanningViewController.h"
 #include "state/Tools.h"
 #include "support/WaitFor.h"
@@ -105,7 +104,6 @@ TEST_F(EndToEndTest, ScanCreditAndScanAgain) {
     ASSERT_GE(earnedBefore, 0);
 
     auto* main = new MainViewController;
-    registerPointsEntries(*main);
     showRoot(main);
     ASSERT_NE(topScreenAs<LoginViewController>(), nullptr);
     type(QStringLiteral("userAccountTextFiled"), QStringLiteral("13800000001"));

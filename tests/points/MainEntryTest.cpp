@@ -1,8 +1,7 @@
 #include "PointsHarness.h"
 
 #include "frame/AppDelegate.h"
-#include "frame/MainViewController.h"
-#include "screens/points/PointsEntries.h"
+#include "screens/main/MainViewController.h"
 #include "screens/points/ScanningViewController.h"
 
 namespace {
@@ -11,7 +10,6 @@ class MainEntryTest : public PointsHarness {};
 
 TEST_F(MainEntryTest, MemberPointsOpensThePointsScan) {
     auto* main = new MainViewController;
-    registerPointsEntries(*main);
     transport->stayQuiet();
     showRoot(main);
     ASSERT_NE(find(QStringLiteral("memberIntegralButton")), nullptr);
@@ -29,7 +27,8 @@ TEST_F(MainEntryTest, TheAppGivesTheMainScreenItsPointsEntry) {
     AppDelegate app;
     app.applicationDidFinishLaunching();
     ASSERT_NE(app.mainViewController(), nullptr);
-    EXPECT_TRUE(app.mainViewController()->hasEntryScreen(MainEntry::memberIntegral));
+    ASSERT_NE(qobject_cast<MainViewController*>(app.mainViewController()), nullptr);
+    EXPECT_TRUE(MainViewController::hasEntryScreen(MainEntry::memberIntegral));
 }
 
 } // namespace

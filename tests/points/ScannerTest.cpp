@@ -31,10 +31,10 @@ QImage qrFrame(const QString& text) {
 const QString kLink = QStringLiteral("http://www.kovira.cn/app/integral?b=0012");
 
 // Receives the web scan's text the way the web page screen does.
-class WebPageDelegate : public QObject {
-    Q_OBJECT
+class WebPageDelegate : public QObject, public ScanningResultDelegate {
 public:
-    Q_INVOKABLE void scanningResult(const QString& text) { texts << text; }
+    void scanningResult(const QString& text) override { texts << text; }
+    QObject* scanningResultReceiver() override { return this; }
     QStringList texts;
 };
 
@@ -471,5 +471,3 @@ TEST_F(ScannerTest, RefusedPermissionStillOffersAPicture) {
 }
 
 } // namespace
-
-#include "ScannerTest.moc"

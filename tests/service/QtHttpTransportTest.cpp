@@ -6,6 +6,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 // A one-purpose HTTP server on loopback: records each request and answers as told.
 class LoopbackHttpServer {
 public:
-    enum class Mode { Reply, NeverAnswer, StopMidReply };
+    enum class Mode { Reply, NeverAnswer, StopMidReply, Trickle };
 
     LoopbackHttpServer() {
         EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
@@ -82,6 +83,17 @@ private:
                           replyBody);
             socket->flush();
             break;
+        case Mode::Trickle: {
+            // One byte of a long body every 20 ms: never silent for long, never done.
+            socket->write(head + "100000\r\n\r\n");
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket] {
+                socket->write("x");
+                socket->flush();
+            });
+            timer->start(20);
+            break;
+        }
         }
     }
 
@@ -100,11 +112,14 @@ struct Result {
 
 class QtHttpTransportTest : public ::testing::Test {
 protected:
-    std::unique_ptr<HttpCall> post(const QUrl& url, const QByteArray& body, int timeoutMs = 30000) {
+    std::unique_ptr<HttpCall> post(const QUrl& url, const QByteArray& body, int timeoutMs = 30000,
+                                   int deadlineMs = 0, qint64 maxReplyBytes = 0) {
         HttpRequest request;
         request.url = url;
         request.body = body;
         request.timeoutMs = timeoutMs;
+        request.deadlineMs = deadlineMs;
+        request.maxReplyBytes = maxReplyBytes;
         request.headers = {{"Content-Type", "text/xml; charset=utf-8"},
                            {"Content-Length", QByteArray::number(body.size())}};
         return transport.post(
@@ -164,6 +179,42 @@ TEST_F(QtHttpTransportTest, silentServerEndsInFailureAtTheTimeOut) {
         EXPECT_EQ(result.failure, HttpTransport::timedOutDescription);
         waitFor([] { return false; }, 50);
         EXPECT_EQ(result.reports, 1);
+    }
+}
+
+TEST_F(QtHttpTransportTest, aReplyThatTricklesInEndsAtTheDeadline) {
+    server.mode = LoopbackHttpServer::Mode::Trickle;
+    // The silence limit alone never ends this call: a byte arrives every 20 ms.
+    auto call = post(server.url(), "x", 200, 400);
+    ASSERT_TRUE(waitFor([&] { return result.reports > 0; }, 10000));
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.failure, HttpTransport::timedOutDescription);
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(result.reports, 1);
+}
+
+TEST_F(QtHttpTransportTest, aReplyOverTheSizeLimitFailsTheCall) {
+    const struct {
+        const char* name;
+        qint64 bodySize;
+        qint64 limit;
+        bool fails;
+    } cases[] = {
+        {"under the limit", 1000, 1000, false},
+        {"announced length over the limit", 5000, 1000, true},
+        {"no limit", 200000, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        result = {};
+        server.replyBody = QByteArray(c.bodySize, 'x');
+        auto call = post(server.url(), "x", 30000, 0, c.limit);
+        ASSERT_TRUE(waitFor([&] { return result.reports > 0; }, 10000));
+        EXPECT_EQ(result.failed, c.fails);
+        if (c.fails)
+            EXPECT_EQ(result.failure, HttpTransport::tooLargeDescription);
+        else
+            EXPECT_EQ(result.body.size(), c.bodySize);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace {
 
@@ -194,6 +195,33 @@ TEST_F(SoapRequestTest, faultAndFailureReachTheirHandlers) {
     EXPECT_EQ(outcome.text, "Connection refused");
 }
 
+TEST_F(SoapRequestTest, replyWithNeitherResultNorFaultReachesTheErrorHandlerOnce) {
+    const struct {
+        const char* name;
+        QByteArray body;
+        int status;
+    } cases[] = {
+        {"an HTML error page", "<html><body><h1>502 Bad Gateway</h1></body></html>", 502},
+        {"an empty body", "", 200},
+        {"another method's result", ScriptedTransport::resultEnvelope("getAdvert", "{}"), 200},
+        {"not XML at all", "{\"Msg\":\"1\"}", 200},
+        {"result element with a namespace prefix",
+         "<s:Envelope><s:Body><a:getNoticeResult>{}</a:getNoticeResult></s:Body></s:Envelope>",
+         200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcome = {};
+        transport->replyWith(c.body, c.status);
+        post("getNotice", nullptr);
+        scheduler->runDue();
+        EXPECT_EQ(outcome.faults, 1);
+        EXPECT_EQ(outcome.text, SoapRequest::unreadableReplyText);
+        EXPECT_EQ(outcome.successes, 0);
+        EXPECT_EQ(outcome.failures, 0);
+    }
+}
+
 TEST_F(SoapRequestTest, earlierCallInFlightIsAnsweredWithTheNewerCallsState) {
     struct Case {
         const char* name;
@@ -282,18 +310,43 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
     capturedLog << message;
 }
 
-TEST_F(SoapRequestTest, passwordsNeverReachTheLog) {
+TEST_F(SoapRequestTest, passwordsAndIdentityCardsNeverReachTheLog) {
     capturedLog.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureLog);
-    QVariantMap params{{"phone", "13800000000"}, {"pwd", "s3cret!"}, {"newPwd", "n3w!"}};
-    post("UserLogin", &params);
+    QVariantMap params{{"phone", "13800000000"},
+                       {"pwd", "s3cret!"},
+                       {"newPwd", "n3w!"},
+                       {"card", "11010519491231002X"}};
+    post("addPaycode", &params);
     qInstallMessageHandler(previous);
 
     const QString log = capturedLog.join('\n');
     EXPECT_TRUE(log.contains("13800000000")) << log.toStdString();
     EXPECT_FALSE(log.contains("s3cret!")) << log.toStdString();
     EXPECT_FALSE(log.contains("n3w!")) << log.toStdString();
+    EXPECT_FALSE(log.contains("11010519491231002X")) << log.toStdString();
     EXPECT_EQ(transport->lastSent().params.value("pwd").toString(), "s3cret!");
+    EXPECT_EQ(transport->lastSent().params.value("card").toString(), "11010519491231002X");
+}
+
+TEST_F(SoapRequestTest, aLongReplyIsLoggedByItsLengthAndHead) {
+    const QString notice(200000, u'x');
+    transport->replyJson("getNotice", "{\"Msg\":\"1\",\"Title\":\"" + notice.toUtf8() + "\"}");
+    capturedLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    post("getNotice", nullptr);
+    scheduler->runDue();
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(outcome.successes, 1);
+    EXPECT_EQ(outcome.reply.toMap().value("Title").toString().size(), notice.size());
+    const qsizetype longest =
+        std::max_element(capturedLog.cbegin(), capturedLog.cend(), [](auto& a, auto& b) {
+            return a.size() < b.size();
+        })->size();
+    EXPECT_LT(longest, 1000);
+    EXPECT_TRUE(capturedLog.join('\n').contains("200022 characters"))
+        << capturedLog.join('\n').left(2000).toStdString();
 }
 
 TEST_F(SoapRequestTest, requestDestroyedAfterCancelReportsNothing) {

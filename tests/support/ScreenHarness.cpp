@@ -6,6 +6,8 @@
 #include "frame/ImageLoader.h"
 #include "frame/NavigationItem.h"
 #include "frame/ProgressHUD.h"
+#include "frame/ScreenRegistry.h"
+#include "screens/Screens.h"
 #include "state/Tools.h"
 #include "support/ScriptedImageFetcher.h"
 
@@ -20,6 +22,9 @@ void ScreenHarness::SetUp() {
     PlatformFixture::SetUp();
     imageFetcher = std::make_shared<ScriptedImageFetcher>();
     ImageLoader::setShared(std::make_shared<ImageLoader>(imageFetcher, tempPath("images")));
+    // Every test starts from the app's own screens; a test may serve a route with its own.
+    ScreenRegistry::clear();
+    registerScreens();
 }
 
 void ScreenHarness::TearDown() {
@@ -28,6 +33,7 @@ void ScreenHarness::TearDown() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ImageLoader::setShared(nullptr);
     imageFetcher.reset();
+    ScreenRegistry::clear();
     PlatformFixture::TearDown();
 }
 

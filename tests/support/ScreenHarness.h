@@ -16,9 +16,9 @@ class ScriptedImageFetcher;
 
 // A fixture for screen tests: the platform seams of PlatformFixture (virtual time, scripted
 // transport, temporary user defaults, settable reachability), an image loader on a scripted
-// fetcher with its cache in the temporary directory, and a phone-sized navigation controller
-// on the offscreen platform. Helpers find controls by objectName, type, tap, and read the
-// HUD, the visible alert and the top screen.
+// fetcher with its cache in the temporary directory, the app's screens in the registry, and a
+// phone-sized navigation controller on the offscreen platform. Helpers find controls by objectName,
+// type, tap, and read the HUD, the visible alert and the top screen.
 class ScreenHarness : public PlatformFixture {
 public:
     enum class HUDKind { None, Progress, Success, Error, OutTime, Other };

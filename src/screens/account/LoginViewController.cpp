@@ -115,7 +115,8 @@ void LoginViewController::doLoginRequestWithAccount(const QString& account,
     callService({.method = QStringLiteral("UserLogin"),
                  .params = {{QStringLiteral("phone"), account}, {QStringLiteral("pwd"), password}},
                  .progressText = QStringLiteral("登录中..."),
-                 .logLabel = QStringLiteral("用户登陆：")},
+                 .logLabel = QStringLiteral("用户登陆："),
+                 .submit = true},
                 [this](const QVariantMap& reply) { doLoginRequestFinished(reply); });
 }
 
@@ -124,7 +125,7 @@ void LoginViewController::doLoginRequestFinished(const QVariantMap& reply) {
     if (msg == QLatin1String("1")) {
         showHUDResultStatus(ResultSuccess, QStringLiteral("登录成功"));
         QVariantMap userInfo{{UserInfoKey::UserAccount, m_sentAccount}};
-        for (const QString& key : userInfoReplyKeys()) {
+        for (const QString& key : Tools::userInfoReplyKeys()) {
             if (reply.contains(key))
                 userInfo.insert(key, reply.value(key));
             else if (key != UserInfoKey::IdotCount)
@@ -133,7 +134,7 @@ void LoginViewController::doLoginRequestFinished(const QVariantMap& reply) {
         Tools::setUserInfo(userInfo);
         if (const auto block = m_loginFinishedBlock)
             block();
-        m_dismissTask.startOnce(1500, [this] { dismissToMainVC(); });
+        leaveAfter(1500, {}, false);
     } else if (msg == QLatin1String("0")) {
         showHUDResultStatus(ResultError, QStringLiteral("账号不存在"));
     } else if (msg == QLatin1String("2")) {

@@ -51,5 +51,4 @@ private:
     // The account of the login in flight: the one the service checked.
     QString m_sentAccount;
     int m_keyboardHeight = 0;
-    ScheduledTask m_dismissTask;
 };

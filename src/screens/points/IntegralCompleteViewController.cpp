@@ -1,6 +1,7 @@
 #include "screens/points/IntegralCompleteViewController.h"
 
 #include "frame/BaseNavigationController.h"
+#include "frame/ScreenRoutes.h"
 #include "frame/UIImage.h"
 #include "state/UIUtils.h"
 #include "widgets/GroupedTableView.h"
@@ -62,6 +63,13 @@ void IntegralCompleteViewController::viewDidLoad() {
                                   .arg(kAccent));
     }
     m_updateMemberInfoButton->setEnabled(!isVip);
+    // A way on shows once the app has the screen it leads to.
+    m_exchangeButton->setVisible(ScreenRegistry::has<Route::GiftExchange>());
+    m_updateMemberInfoButton->setVisible(ScreenRegistry::has<Route::UpdateMemberInfo>());
+    connect(m_exchangeButton, &QPushButton::clicked, this,
+            [this] { openScreen(Route::GiftExchange{.memberPhone = memberPhone}); });
+    connect(m_updateMemberInfoButton, &QPushButton::clicked, this,
+            [this] { openScreen(Route::UpdateMemberInfo{.memberPhone = memberPhone}); });
 
     buildTable();
 }
@@ -100,11 +108,21 @@ void IntegralCompleteViewController::resizeEvent(QResizeEvent* event) {
     BaseViewController::resizeEvent(event);
     if (!m_tableView)
         return;
-    const int buttonsTop = height() - 15 - kButtonHeight;
+    QList<QPushButton*> buttons;
+    for (QPushButton* button : {m_exchangeButton, m_updateMemberInfoButton}) {
+        if (!button->isHidden())
+            buttons << button;
+    }
+    const int buttonsTop = buttons.isEmpty() ? height() : height() - 15 - kButtonHeight;
     m_tableView->setGeometry(0, 0, width(), qMax(0, buttonsTop - 10));
-    const int half = (width() - 45) / 2;
-    m_exchangeButton->setGeometry(15, buttonsTop, half, kButtonHeight);
-    m_updateMemberInfoButton->setGeometry(30 + half, buttonsTop, half, kButtonHeight);
+    if (buttons.isEmpty())
+        return;
+    // The buttons in use share the width, 15 points apart.
+    const int count = int(buttons.size());
+    const int buttonWidth = (width() - 15 * (count + 1)) / count;
+    for (int i = 0; i < count; ++i)
+        buttons.at(i)->setGeometry(15 + i * (buttonWidth + 15), buttonsTop, buttonWidth,
+                                   kButtonHeight);
 }
 
 void IntegralCompleteViewController::rightItemAction(QAbstractButton*) {

@@ -1,6 +1,7 @@
 #include "screens/points/IntegralViewController.h"
 
 #include "frame/BaseNavigationController.h"
+#include "frame/ScreenRoutes.h"
 #include "frame/UIImage.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -8,6 +9,7 @@
 #include "screens/exchange/KoviraGiftExchangeCompleteViewController.h"
 #include "screens/points/IntegralCodeDataCell.h"
 #include "screens/points/IntegralCompleteViewController.h"
+#include "screens/points/ScanResultCheck.h"
 #include "screens/points/ScanningViewController.h"
 #include "state/Tools.h"
 #include "state/UIUtils.h"
@@ -374,33 +376,17 @@ void IntegralViewController::addCodeAction() {
 }
 
 void IntegralViewController::getScanResultWithCode(const QString& code) {
-    callService({.method = QStringLiteral("getScanResult"),
-                 .params = {{QStringLiteral("code"), code}},
-                 .progressText = QStringLiteral("验证积分码..."),
-                 .logLabel = QStringLiteral("result:")},
-                [this](const QVariantMap& reply) { getScanResultFinished(reply); });
-}
-
-void IntegralViewController::getScanResultFinished(const QVariantMap& reply) {
-    const QString msg = replyMsg(reply);
-    if (msg == QLatin1String("1")) {
-        hideHUD();
-        codeDataArray->append(makeRecord<IntegralCodeDataModel>(reply));
-        reloadTable();
-    } else if (msg == QLatin1String("0")) {
-        showHUDResultStatus(ResultError, QStringLiteral("积分码验证失败"));
-    } else if (msg == QLatin1String("-1")) {
-        showHUDResultStatus(ResultError, QStringLiteral("该积分码已被积分"));
-    } else {
-        // An answer the desk does not know: say so rather than leave the spinner up.
-        showHUDResultStatus(ResultError, QStringLiteral("系统错误"));
-    }
+    checkScanResult(*this, code,
+                    [this](std::shared_ptr<IntegralCodeDataModel> record) {
+                        codeDataArray->append(std::move(record));
+                        reloadTable();
+                    },
+                    {});
 }
 
 void IntegralViewController::checkVipWithMemberPhone(const QString& phone) {
     callService({.method = QStringLiteral("checkVip"),
-                 .params = {{QStringLiteral("userphone"), Tools::getUserPhoneFromUserInfo()},
-                            {QStringLiteral("phone"), phone}},
+                 .params = staffParams({{QStringLiteral("phone"), phone}}),
                  .logLabel = QStringLiteral("验证：")},
                 [this](const QVariantMap& reply) { checkVipFinished(reply); });
 }
@@ -408,11 +394,22 @@ void IntegralViewController::checkVipWithMemberPhone(const QString& phone) {
 void IntegralViewController::checkVipFinished(const QVariantMap& reply) {
     if (replyMsg(reply) != QLatin1String("0"))
         return;
-    showAlert(QStringLiteral("温馨提示"), QStringLiteral("该手机号还未注册为禾悦妈妈会员。"),
-              {{QStringLiteral("继续积分"), AlertView::ButtonStyle::Cancel, {}},
-               // Member registration is not part of this app yet; until it is, this button
-               // only closes the alert.
-               {QStringLiteral("前往注册"), AlertView::ButtonStyle::Default, {}}});
+    const QString title = QStringLiteral("温馨提示");
+    const QString message = QStringLiteral("该手机号还未注册为禾悦妈妈会员。");
+    const AlertButton keepCrediting{QStringLiteral("继续积分"), AlertView::ButtonStyle::Cancel, {}};
+    // The way to registration shows once the app has a registration screen.
+    if (!ScreenRegistry::has<Route::MemberRegister>()) {
+        showAlert(title, message, {keepCrediting});
+        return;
+    }
+    const QString phone = m_memberPhoneField->text();
+    const QPointer<IntegralViewController> self(this);
+    showAlert(title, message,
+              {keepCrediting,
+               {QStringLiteral("前往注册"), AlertView::ButtonStyle::Default, [self, phone] {
+                    if (self)
+                        self->openScreen(Route::MemberRegister{.memberPhone = phone});
+                }}});
 }
 
 void IntegralViewController::submitAction() {
@@ -443,13 +440,14 @@ void IntegralViewController::submitAction() {
 }
 
 void IntegralViewController::doIntegralRequestWithMemberPhone(const QString& phone) {
-    callService({.method = QStringLiteral("Integral"),
-                 .params = {{QStringLiteral("userphone"), Tools::getUserPhoneFromUserInfo()},
-                            {QStringLiteral("phone"), phone},
-                            {QStringLiteral("procode"), joinedBarCodes(*codeDataArray)}},
-                 .progressText = QStringLiteral("正在积分..."),
-                 .logLabel = QStringLiteral("积分结果：")},
-                [this](const QVariantMap& reply) { integralFinished(reply); });
+    callService(
+        {.method = QStringLiteral("Integral"),
+         .params = staffParams({{QStringLiteral("phone"), phone},
+                                {QStringLiteral("procode"), joinedBarCodes(*codeDataArray)}}),
+         .progressText = QStringLiteral("正在积分..."),
+         .logLabel = QStringLiteral("积分结果："),
+         .submit = true},
+        [this](const QVariantMap& reply) { integralFinished(reply); });
 }
 
 void IntegralViewController::integralFinished(const QVariantMap& reply) {
@@ -458,10 +456,7 @@ void IntegralViewController::integralFinished(const QVariantMap& reply) {
         auto* result = new IntegralCompleteViewController;
         result->integralResult = reply.value(QStringLiteral("Integral")).toMap();
         result->memberPhone = m_memberPhoneField->text();
-        if (navigationController())
-            navigationController()->pushViewController(result, true);
-        else
-            delete result;
+        pushScreen(result);
         return;
     }
     showAlert(QStringLiteral("积分失败"), reply.value(QStringLiteral("MarkWord")).toString(),
@@ -479,38 +474,35 @@ void IntegralViewController::getCheckCodeAction() {
 }
 
 void IntegralViewController::getExproCodeWithMemberPhone(const QString& phone) {
-    callService({.method = QStringLiteral("getExproCode"),
-                 .params = {{QStringLiteral("userphone"), Tools::getUserPhoneFromUserInfo()},
-                            {QStringLiteral("phone"), phone},
-                            {QStringLiteral("procode"), joinedBarCodes(*codeDataArray)}},
-                 .progressText = QStringLiteral("获取兑换验证码..."),
-                 .logLabel = QStringLiteral("兑换验证码：")},
-                [this](const QVariantMap& reply) { getExproCodeFinished(reply); });
-}
-
-void IntegralViewController::getExproCodeFinished(const QVariantMap& reply) {
-    const QString msg = replyMsg(reply);
-    if (msg == QLatin1String("1")) {
-        showHUDResultStatus(ResultSuccess, QStringLiteral("验证码获取成功"));
-        m_countdown->start();
-    } else if (msg == QLatin1String("0")) {
-        showHUDResultStatus(ResultError, QStringLiteral("会员账号不存在"));
-    } else if (msg == QLatin1String("-1")) {
-        showHUDResultStatus(ResultOutTime, QStringLiteral("会员积分被冻结,请咨询400客服"));
-    } else {
-        showHUDResultStatus(ResultError, QStringLiteral("系统错误"));
-    }
+    callService(
+        {.method = QStringLiteral("getExproCode"),
+         .params = staffParams({{QStringLiteral("phone"), phone},
+                                {QStringLiteral("procode"), joinedBarCodes(*codeDataArray)}}),
+         .progressText = QStringLiteral("获取兑换验证码..."),
+         .logLabel = QStringLiteral("兑换验证码：")},
+        {{QStringLiteral("1"),
+          [this](const QVariantMap&) {
+              showHUDResultStatus(ResultSuccess, QStringLiteral("验证码获取成功"));
+              m_countdown->start();
+          }},
+         {QStringLiteral("0"),
+          [this](const QVariantMap&) {
+              showHUDResultStatus(ResultError, QStringLiteral("会员账号不存在"));
+          }},
+         {QStringLiteral("-1"), [this](const QVariantMap&) {
+              showHUDResultStatus(ResultOutTime, QStringLiteral("会员积分被冻结,请咨询400客服"));
+          }}});
 }
 
 void IntegralViewController::doExchangeRequestWithMemberPhone(const QString& phone,
                                                               const QString& identCode) {
     callService({.method = QStringLiteral("exchangeProducts"),
-                 .params = {{QStringLiteral("userphone"), Tools::getUserPhoneFromUserInfo()},
-                            {QStringLiteral("phone"), phone},
-                            {QStringLiteral("procode"), joinedBarCodes(*codeDataArray)},
-                            {QStringLiteral("identcode"), identCode}},
+                 .params = staffParams({{QStringLiteral("phone"), phone},
+                                        {QStringLiteral("procode"), joinedBarCodes(*codeDataArray)},
+                                        {QStringLiteral("identcode"), identCode}}),
                  .progressText = QStringLiteral("提交兑换..."),
-                 .logLabel = QStringLiteral("兑换结果：")},
+                 .logLabel = QStringLiteral("兑换结果："),
+                 .submit = true},
                 [this](const QVariantMap& reply) { exchangeFinished(reply); });
 }
 
@@ -519,10 +511,7 @@ void IntegralViewController::exchangeFinished(const QVariantMap& reply) {
     if (replyMsg(reply) == QLatin1String("1")) {
         auto* result = new KoviraGiftExchangeCompleteViewController;
         result->exchangeCompleteDic = reply.value(QStringLiteral("Exchange"));
-        if (navigationController())
-            navigationController()->pushViewController(result, true);
-        else
-            delete result;
+        pushScreen(result);
         return;
     }
     showAlert(QStringLiteral("兑换失败"), reply.value(QStringLiteral("MarkWord")).toString(),

@@ -80,10 +80,8 @@ private:
     void applyGuideRule();
     void closeKeyboard();
 
-    void getScanResultFinished(const QVariantMap& reply);
     void checkVipFinished(const QVariantMap& reply);
     void integralFinished(const QVariantMap& reply);
-    void getExproCodeFinished(const QVariantMap& reply);
     void exchangeFinished(const QVariantMap& reply);
 
     QScrollArea* m_scrollView = nullptr;

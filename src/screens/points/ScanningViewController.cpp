@@ -9,6 +9,7 @@
 #include "platform/camera/CodeReader.h"
 #include "screens/points/IntegralViewController.h"
 #include "screens/points/ScanPreviewView.h"
+#include "screens/points/ScanResultCheck.h"
 #include "state/Tools.h"
 #include "state/UIUtils.h"
 
@@ -417,9 +418,8 @@ void ScanningViewController::handleScannedText(const QString& text) {
         multiScanCode(*code);
         break;
     case WebScan: {
-        QObject* delegate = m_scanningResultDelegate;
-        if (delegate && delegate->metaObject()->indexOfMethod("scanningResult(QString)") >= 0)
-            QMetaObject::invokeMethod(delegate, "scanningResult", Q_ARG(QString, text));
+        if (m_scanningResultReceiver && m_scanningResultDelegate)
+            m_scanningResultDelegate->scanningResult(text);
         if (navigationController())
             navigationController()->popViewControllerAnimated(true);
         break;
@@ -453,40 +453,23 @@ void ScanningViewController::multiScanCode(const QString& code) {
         return;
     }
     codeArray->append(code);
-    callService({.method = QStringLiteral("getScanResult"),
-                 .params = {{QStringLiteral("code"), code}},
-                 .progressText = QStringLiteral("验证积分码..."),
-                 .logLabel = QStringLiteral("result:")},
-                [this](const QVariantMap& reply) { getScanResultFinished(reply); });
-}
-
-void ScanningViewController::getScanResultFinished(const QVariantMap& reply) {
-    const QString msg = replyMsg(reply);
-    if (msg == QLatin1String("1")) {
-        hideHUD();
-        auto record = makeRecord<IntegralCodeDataModel>(reply);
-        const QString barCode = record->BarCode.toString();
-        const bool known = std::any_of(
-            codeDataArray->cbegin(), codeDataArray->cend(),
-            [&barCode](const auto& checked) { return checked->BarCode.toString() == barCode; });
-        if (known) {
-            showHUDResultStatus(ResultOutTime, QStringLiteral("该条码已验证过"));
-        } else {
-            codeDataArray->append(record);
-            updateCountBadge();
-        }
-        resumeScanningAfter(kResumeAfterAcceptMs);
-    } else if (msg == QLatin1String("0")) {
-        showHUDResultStatus(ResultError, QStringLiteral("积分码验证失败"));
-        resumeScanningAfter(kResumeAfterRefusalMs);
-    } else if (msg == QLatin1String("-1")) {
-        showHUDResultStatus(ResultError, QStringLiteral("该积分码已被积分"));
-        resumeScanningAfter(kResumeAfterRefusalMs);
-    } else {
-        // An answer the desk does not know: say so rather than leave the spinner up.
-        showHUDResultStatus(ResultError, QStringLiteral("系统错误"));
-        resumeScanningAfter(kResumeAfterRefusalMs);
-    }
+    const QPointer<ScanningViewController> self(this);
+    checkScanResult(
+        *this, code,
+        [this](std::shared_ptr<IntegralCodeDataModel> record) {
+            const QString barCode = record->BarCode.toString();
+            const bool known = std::any_of(
+                codeDataArray->cbegin(), codeDataArray->cend(),
+                [&barCode](const auto& checked) { return checked->BarCode.toString() == barCode; });
+            if (known) {
+                showHUDResultStatus(ResultOutTime, QStringLiteral("该条码已验证过"));
+            } else {
+                codeDataArray->append(record);
+                updateCountBadge();
+            }
+            resumeScanningAfter(kResumeAfterAcceptMs);
+        },
+        [this](const QVariantMap&) { resumeScanningAfter(kResumeAfterRefusalMs); });
 }
 
 void ScanningViewController::manualInputAction() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/BaseViewController.h"
+#include "frame/ScreenRoutes.h"
 #include "platform/Scheduler.h"
 #include "platform/camera/CodeRecognizer.h"
 #include "screens/points/IntegralCodeDataModel.h"
@@ -30,11 +31,11 @@ class ScanningViewController final : public BaseViewController {
 
 public:
     enum Style {
-        PointsScan = 0,
-        MemberPointsScan = 1,
-        ExchangeScan = 2,
-        MultiScan = 3,
-        WebScan = 4,
+        PointsScan = Route::Scanner::PointsScan,
+        MemberPointsScan = Route::Scanner::MemberPointsScan,
+        ExchangeScan = Route::Scanner::ExchangeScan,
+        MultiScan = Route::Scanner::MultiScan,
+        WebScan = Route::Scanner::WebScan,
     };
 
     static constexpr int kLineIntervalMs = 5;
@@ -52,9 +53,14 @@ public:
     std::shared_ptr<IntegralCodeDataList> codeDataArray = std::make_shared<IntegralCodeDataList>();
     // Multi-scan: receives the checked-code list when the clerk presses the done button.
     std::function<void(const IntegralCodeDataList&)> finishedBlock;
-    // Web scan: an object with the invokable `void scanningResult(const QString&)`.
-    void setScanningResultDelegate(QObject* delegate) { m_scanningResultDelegate = delegate; }
-    QObject* scanningResultDelegate() const { return m_scanningResultDelegate; }
+    // Web scan: receives the scanned text, unless its receiver is gone by then.
+    void setScanningResultDelegate(ScanningResultDelegate* delegate) {
+        m_scanningResultDelegate = delegate;
+        m_scanningResultReceiver = delegate ? delegate->scanningResultReceiver() : nullptr;
+    }
+    ScanningResultDelegate* scanningResultDelegate() const {
+        return m_scanningResultReceiver ? m_scanningResultDelegate : nullptr;
+    }
 
     // The points code in a scanned text: after the first "b=" of a web address, the whole
     // text otherwise; nullopt for a web address without "b=" or with nothing after it.
@@ -103,13 +109,13 @@ private:
     void codeRecognized(const RecognizedCode& code);
     void handleScannedText(const QString& text);
     void multiScanCode(const QString& code);
-    void getScanResultFinished(const QVariantMap& reply);
     // The desk for this scan style, holding code unless it is empty.
     void openDesk(const QString& code);
 
     std::shared_ptr<Camera> m_camera;
     CodeReader* m_reader = nullptr;
-    QPointer<QObject> m_scanningResultDelegate;
+    ScanningResultDelegate* m_scanningResultDelegate = nullptr;
+    QPointer<QObject> m_scanningResultReceiver;
     ScanSymbology m_symbology = ScanSymbology::QrCode;
     bool m_capturing = false;
     bool m_awaitingPicture = false;

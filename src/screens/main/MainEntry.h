@@ -1,7 +1,7 @@
 #pragma once
 
-// The screens the main screen opens. Each entry's button shows once the app has given the
-// main screen a way to create that screen (MainViewController::setEntryScreen).
+// The screens the main screen opens. Each entry's button shows once a screen serves the
+// entry's route (MainViewController::hasEntryScreen).
 enum class MainEntry {
     memberIntegral, // ScanningViewController, points scan
     memberRegister, // MemberRegisterViewController

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "frame/BaseViewController.h"
-#include "frame/MainEntry.h"
-#include "frame/TableAlertViewDelegate.h"
 #include "platform/Scheduler.h"
+#include "screens/main/MainEntry.h"
+#include "screens/main/TableAlertViewDelegate.h"
 
 #include <functional>
 #include <map>
@@ -25,14 +25,11 @@ class MainViewController final : public BaseViewController, public TableAlertVie
     Q_DISABLE_COPY_MOVE(MainViewController)
 
 public:
-    using EntryScreenFactory = std::function<BaseViewController*(MainViewController* main)>;
-
     explicit MainViewController(QWidget* parent = nullptr);
     ~MainViewController() override;
 
-    // Gives an entry its screen; an entry without one is not shown.
-    void setEntryScreen(MainEntry entry, EntryScreenFactory factory);
-    bool hasEntryScreen(MainEntry entry) const;
+    // An entry shows once some screen serves its route (ScreenRegistry).
+    static bool hasEntryScreen(MainEntry entry);
 
     void viewDidLoad() override;
     void viewWillAppear() override;
@@ -84,7 +81,6 @@ private:
     void openEntry(MainEntry entry);
     void updateEntries();
 
-    std::map<MainEntry, EntryScreenFactory> m_entryScreens;
     QVariantMap m_userInfo;
     QString m_advertUrl;
     QPointer<TableAlertView> m_tableAlertView;

@@ -1,4 +1,4 @@
-#include "frame/ToolItemCollectionViewCell.h"
+#include "screens/main/ToolItemCollectionViewCell.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "frame/TableAlertView.h"
+#include "screens/main/TableAlertView.h"
 
-#include "frame/TableAlertViewDelegate.h"
+#include "screens/main/TableAlertViewDelegate.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>

@@ -1,15 +1,15 @@
-#include "frame/MainViewController.h"
+#include "screens/main/MainViewController.h"
 
 #include "frame/BaseNavigationController.h"
 #include "frame/ImageLoader.h"
 #include "frame/MarqueeLabel.h"
-#include "frame/TableAlertView.h"
-#include "frame/ToolItemCollectionViewCell.h"
+#include "frame/ScreenRoutes.h"
 #include "frame/UIImage.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
-#include "screens/account/LoginViewController.h"
+#include "screens/main/TableAlertView.h"
+#include "screens/main/ToolItemCollectionViewCell.h"
 #include "state/Tools.h"
 
 #include <QLabel>
@@ -83,16 +83,28 @@ TableAlertView* MainViewController::tableAlertView() const {
     return m_tableAlertView;
 }
 
-void MainViewController::setEntryScreen(MainEntry entry, EntryScreenFactory factory) {
-    if (factory)
-        m_entryScreens[entry] = std::move(factory);
-    else
-        m_entryScreens.erase(entry);
-    updateEntries();
-}
-
-bool MainViewController::hasEntryScreen(MainEntry entry) const {
-    return m_entryScreens.count(entry) != 0;
+bool MainViewController::hasEntryScreen(MainEntry entry) {
+    switch (entry) {
+    case MainEntry::memberIntegral:
+        return ScreenRegistry::has<Route::Scanner>();
+    case MainEntry::memberRegister:
+        return ScreenRegistry::has<Route::MemberRegister>();
+    case MainEntry::giftExchange:
+        return ScreenRegistry::has<Route::GiftExchange>();
+    case MainEntry::shopInfo:
+        return ScreenRegistry::has<Route::ShopInfo>();
+    case MainEntry::setting:
+        return ScreenRegistry::has<Route::Setting>();
+    case MainEntry::activity:
+        return ScreenRegistry::has<Route::Activity>();
+    case MainEntry::myIntegral:
+        return ScreenRegistry::has<Route::MyIntegral>();
+    case MainEntry::myExchange:
+        return ScreenRegistry::has<Route::MyExchange>();
+    case MainEntry::myClerks:
+        return ScreenRegistry::has<Route::MyClerks>();
+    }
+    return false;
 }
 
 void MainViewController::viewDidLoad() {
@@ -252,19 +264,18 @@ void MainViewController::_initBannerAndNotice() {
 
 void MainViewController::viewWillAppear() {
     BaseViewController::viewWillAppear();
+    updateEntries();
     if (isLogin()) {
         layoutForRole();
         return;
     }
-    if (!navigationController())
-        return;
-    auto* login = new LoginViewController;
     const QPointer<MainViewController> self(this);
-    login->setLoginFinishedBlock([self] {
-        if (self)
-            self->afterLogin();
-    });
-    navigationController()->pushViewController(login, false);
+    openScreen(Route::Login{.loginFinishedBlock =
+                                [self] {
+                                    if (self)
+                                        self->afterLogin();
+                                }},
+               false);
 }
 
 void MainViewController::viewWillDisappear() {
@@ -441,11 +452,40 @@ void MainViewController::layoutForRole() {
 }
 
 void MainViewController::openEntry(MainEntry entry) {
-    const auto it = m_entryScreens.find(entry);
-    if (it == m_entryScreens.end() || !navigationController())
+    switch (entry) {
+    case MainEntry::memberIntegral:
+        openScreen(Route::Scanner{.style = Route::Scanner::PointsScan});
         return;
-    if (BaseViewController* screen = it->second(this))
-        navigationController()->pushViewController(screen, true);
+    case MainEntry::memberRegister:
+        openScreen(Route::MemberRegister{});
+        return;
+    case MainEntry::giftExchange:
+        openScreen(Route::GiftExchange{});
+        return;
+    case MainEntry::shopInfo:
+        openScreen(Route::ShopInfo{});
+        return;
+    case MainEntry::setting:
+        openScreen(Route::Setting{});
+        return;
+    case MainEntry::activity: {
+        const QPointer<MainViewController> self(this);
+        openScreen(Route::Activity{.isReload = isActivityBadgeShown(), .finishedBlock = [self] {
+                                       if (self)
+                                           self->hideActivityBadge();
+                                   }});
+        return;
+    }
+    case MainEntry::myIntegral:
+        openScreen(Route::MyIntegral{});
+        return;
+    case MainEntry::myExchange:
+        openScreen(Route::MyExchange{});
+        return;
+    case MainEntry::myClerks:
+        openScreen(Route::MyClerks{});
+        return;
+    }
 }
 
 void MainViewController::memberIntegral() {

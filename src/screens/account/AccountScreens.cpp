@@ -1,0 +1,13 @@
+#include "screens/account/AccountScreens.h"
+
+#include "frame/ScreenRegistry.h"
+#include "frame/ScreenRoutes.h"
+#include "screens/account/LoginViewController.h"
+
+void registerAccountScreens() {
+    ScreenRegistry::add<Route::Login>([](const Route::Login& route) {
+        auto* login = new LoginViewController;
+        login->setLoginFinishedBlock(route.loginFinishedBlock);
+        return login;
+    });
+}

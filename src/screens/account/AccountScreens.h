@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the account screens: login.
+void registerAccountScreens();

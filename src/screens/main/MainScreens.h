@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the home screen (the window's root).
+void registerMainScreens();
