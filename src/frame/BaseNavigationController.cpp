@@ -1,5 +1,7 @@
 #include "frame/BaseNavigationController.h"
 
+#include "frame/Palette.h"
+
 #include "frame/BaseViewController.h"
 #include "frame/NavigationItem.h"
 
@@ -20,7 +22,7 @@ BaseNavigationController::BaseNavigationController(BaseViewController* rootViewC
     m_pages->setObjectName(QStringLiteral("navigationPages"));
     m_bar->setAutoFillBackground(true);
     QPalette palette = m_bar->palette();
-    palette.setColor(QPalette::Window, QColor(0x26, 0xb5, 0x97));
+    palette.setColor(QPalette::Window, Palette::accent);
     palette.setColor(QPalette::WindowText, Qt::white);
     palette.setColor(QPalette::ButtonText, Qt::white);
     m_bar->setPalette(palette);

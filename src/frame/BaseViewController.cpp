@@ -3,6 +3,7 @@
 #include "frame/ActivityIndicatorView.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/NavigationItem.h"
+#include "frame/Palette.h"
 #include "frame/ProgressHUD.h"
 #include "frame/ScreenRoutes.h"
 #include "frame/UIImage.h"
@@ -36,7 +37,7 @@ BaseViewController::BaseViewController(QWidget* parent)
     , m_navigationItem(new NavigationItem) {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
+    palette.setColor(QPalette::Window, Palette::screenBackground);
     setPalette(palette);
     watchKeyboard();
 }

@@ -1,5 +1,7 @@
 #include "frame/CustomerTextFiled.h"
 
+#include "frame/Palette.h"
+
 #include <QLabel>
 
 namespace {
@@ -20,7 +22,8 @@ CustomerTextFiled::CustomerTextFiled(QWidget* parent)
     setStyleSheet(
         QStringLiteral("QLineEdit { background: white; border: 1px solid #d9d9d9; "
                        "border-radius: 3px; color: #333333; lineedit-password-character: 8226; }"
-                       "QLineEdit:focus { border-color: #26b597; }"));
+                       "QLineEdit:focus { border-color: %1; }")
+            .arg(Palette::css(Palette::accent)));
 }
 
 CustomerTextFiled::~CustomerTextFiled() = default;

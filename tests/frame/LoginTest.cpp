@@ -238,7 +238,7 @@ TEST_F(LoginTest, keyboardAndFocusRules) {
     EXPECT_EQ(transport->sentCount(), 0) << "and does not log in";
 
     account->setFocus();
-    tap(find(QStringLiteral("loginContent")));
+    tap(find(QStringLiteral("contentView")));
     EXPECT_EQ(focusedWidget(), nullptr) << "a touch outside the fields closes the keyboard";
 }
 

@@ -2,52 +2,45 @@
 
 #include "frame/BaseNavigationController.h"
 #include "frame/CustomerTextFiled.h"
+#include "frame/Palette.h"
 #include "frame/UIImage.h"
 #include "platform/Log.h"
 #include "state/Tools.h"
 #include "state/Utility.h"
+#include "widgets/FormKit.h"
+#include "widgets/FormScrollView.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int kFieldWidth = 300;
-constexpr int kFieldHeight = 44;
-constexpr int kContentHeight = 520;
+constexpr int kLogoSize = 96;
 } // namespace
 
 LoginViewController::LoginViewController(QWidget* parent)
     : BaseViewController(parent)
-    , m_scrollView(new QScrollArea(this))
-    , m_content(new QWidget)
-    , m_userAccountTextFiled(new CustomerTextFiled(m_content))
-    , m_userPasswordTextFiled(new CustomerTextFiled(m_content))
-    , m_loginButton(new QPushButton(QStringLiteral("登录"), m_content)) {
+    , m_scrollView(new FormScrollView(this))
+    , m_userAccountTextFiled(new CustomerTextFiled)
+    , m_userPasswordTextFiled(new CustomerTextFiled)
+    , m_loginButton(FormKit::submitButton(QStringLiteral("loginButton"), QStringLiteral("登录"))) {
     setObjectName(QStringLiteral("loginViewController"));
     setTitle(QStringLiteral("登陆"));
 
-    m_scrollView->setObjectName(QStringLiteral("scrollView"));
-    m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->setWidget(m_content);
-    m_content->setObjectName(QStringLiteral("loginContent"));
-    m_content->installEventFilter(this);
-
-    auto* logo = new QLabel(m_content);
+    auto* logo = new QLabel;
     logo->setObjectName(QStringLiteral("logoImageView"));
-    logo->setPixmap(UIImage::imageNamed(QStringLiteral("logo"), {96, 96}));
-    logo->setGeometry((375 - 96) / 2, 90, 96, 96);
-    auto* brand = new QLabel(QStringLiteral("禾悦妈妈"), m_content);
+    logo->setPixmap(UIImage::imageNamed(QStringLiteral("logo"), {kLogoSize, kLogoSize}));
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setFixedHeight(kLogoSize);
+    auto* brand = new QLabel(QStringLiteral("禾悦妈妈"));
     brand->setObjectName(QStringLiteral("brandLabel"));
     QFont brandFont = brand->font();
     brandFont.setPixelSize(22);
     brandFont.setBold(true);
     brand->setFont(brandFont);
-    brand->setStyleSheet(QStringLiteral("color: #26b597;"));
+    brand->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::css(Palette::accent)));
     brand->setAlignment(Qt::AlignCenter);
-    brand->setGeometry(0, 196, 375, 32);
 
     m_userAccountTextFiled->setObjectName(QStringLiteral("userAccountTextFiled"));
     m_userAccountTextFiled->setTextFiledIcon(
@@ -59,19 +52,32 @@ LoginViewController::LoginViewController(QWidget* parent)
         UIImage::imageNamed(QStringLiteral("login_password"), {15, 15}));
     m_userPasswordTextFiled->setPlaceholderText(QStringLiteral("密码"));
     m_userPasswordTextFiled->setEchoMode(QLineEdit::Password);
-    const int left = (375 - kFieldWidth) / 2;
-    m_userAccountTextFiled->setGeometry(left, 262, kFieldWidth, kFieldHeight);
-    m_userPasswordTextFiled->setGeometry(left, 318, kFieldWidth, kFieldHeight);
 
-    m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setCursor(Qt::PointingHandCursor);
-    m_loginButton->setGeometry(left, 398, kFieldWidth, kFieldHeight);
-    QFont buttonFont = m_loginButton->font();
-    buttonFont.setPixelSize(17);
-    m_loginButton->setFont(buttonFont);
-    m_loginButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: #26b597; color: white; border: none; "
-                       "border-radius: 3px; } QPushButton:pressed { background: #1f9a80; }"));
+    // The fields and the button keep a phone's width, centred on a wider window.
+    auto* fields = new QWidget;
+    fields->setObjectName(QStringLiteral("loginFields"));
+    fields->setMaximumWidth(kFieldWidth);
+    auto* column = new QVBoxLayout(fields);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (QWidget* field : {static_cast<QWidget*>(m_userAccountTextFiled),
+                           static_cast<QWidget*>(m_userPasswordTextFiled)}) {
+        field->setFixedHeight(Metrics::fieldHeight);
+        column->addWidget(field);
+    }
+    column->addSpacing(24);
+    column->addWidget(m_loginButton);
+    m_formFields = column;
+
+    QVBoxLayout* form = m_scrollView->formLayout();
+    form->setContentsMargins(Metrics::margin, 90, Metrics::margin, Metrics::margin);
+    form->setSpacing(0);
+    form->addWidget(logo);
+    form->addSpacing(10);
+    form->addWidget(brand);
+    form->addSpacing(34);
+    form->addWidget(fields, 0, Qt::AlignHCenter);
+    fields->setMinimumWidth(qMin(kFieldWidth, Metrics::screenWidth - 2 * Metrics::margin));
 
     connect(m_loginButton, &QPushButton::clicked, this, [this] { loginAction(); });
     // Return in the account field goes on to the password; in the password it closes the
@@ -158,29 +164,10 @@ void LoginViewController::dismissToMainVC() {
 }
 
 void LoginViewController::closeKeyboard() {
-    m_userAccountTextFiled->clearFocus();
-    m_userPasswordTextFiled->clearFocus();
-}
-
-void LoginViewController::keyboardWillShow(int height) {
-    m_keyboardHeight = height;
-    m_scrollView->setGeometry(0, 0, width(), qMax(0, this->height() - height));
-}
-
-void LoginViewController::keyboardWillHide() {
-    m_keyboardHeight = 0;
-    m_scrollView->setGeometry(rect());
+    FormKit::closeKeyboard(this);
 }
 
 void LoginViewController::resizeEvent(QResizeEvent* event) {
     BaseViewController::resizeEvent(event);
-    m_scrollView->setGeometry(0, 0, width(), qMax(0, height() - m_keyboardHeight));
-    m_content->resize(width(), qMax(kContentHeight, height()));
-}
-
-bool LoginViewController::eventFilter(QObject* watched, QEvent* event) {
-    // A touch outside the fields closes the keyboard.
-    if (watched == m_content && event->type() == QEvent::MouseButtonPress)
-        closeKeyboard();
-    return BaseViewController::eventFilter(watched, event);
+    m_scrollView->setGeometry(rect());
 }

@@ -6,8 +6,9 @@
 #include <functional>
 
 class CustomerTextFiled;
+class FormScrollView;
 class QPushButton;
-class QScrollArea;
+class QVBoxLayout;
 
 // Sign-in of a shop owner or clerk with a mobile number and a password. A successful login
 // stores the session record, runs loginFinishedBlock and leaves the screen 1.5 seconds later.
@@ -34,21 +35,19 @@ public:
     void dismissToMainVC();
 
 protected:
-    void keyboardWillShow(int height) override;
-    void keyboardWillHide() override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void closeKeyboard();
 
-    QScrollArea* m_scrollView;
-    QWidget* m_content;
+    FormScrollView* m_scrollView;
     CustomerTextFiled* m_userAccountTextFiled;
     CustomerTextFiled* m_userPasswordTextFiled;
     QPushButton* m_loginButton;
     std::function<void()> m_loginFinishedBlock;
+    // Where the fields and the login button are stacked (the way to a password reset joins
+    // them).
+    QVBoxLayout* m_formFields = nullptr;
     // The account of the login in flight: the one the service checked.
     QString m_sentAccount;
-    int m_keyboardHeight = 0;
 };

@@ -1,5 +1,7 @@
 #include "screens/main/TableAlertView.h"
 
+#include "frame/Palette.h"
+
 #include "screens/main/TableAlertViewDelegate.h"
 
 #include <QEvent>
@@ -51,7 +53,7 @@ TableAlertView::TableAlertView(const QSize& size, const QString& title,
     titleFont.setPixelSize(17);
     titleFont.setBold(true);
     m_titleLabel->setFont(titleFont);
-    m_titleLabel->setStyleSheet(QStringLiteral("color: #26b597;"));
+    m_titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::css(Palette::accent)));
 
     auto* scroll = new QScrollArea(m_box);
     scroll->setObjectName(QStringLiteral("tableAlertRows"));
@@ -68,9 +70,11 @@ TableAlertView::TableAlertView(const QSize& size, const QString& title,
     QFont buttonFont = m_button->font();
     buttonFont.setPixelSize(17);
     m_button->setFont(buttonFont);
-    m_button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #26b597; background: transparent; border: none; "
-        "border-top: 1px solid #e5e5e5; } QPushButton:pressed { background: #f2f2f2; }"));
+    m_button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
+                       "border-top: 1px solid %2; } QPushButton:pressed { background: %3; }")
+            .arg(Palette::css(Palette::accent), Palette::css(Palette::separator),
+                 Palette::css(Palette::screenBackground)));
     connect(m_button, &QPushButton::clicked, this, [this] { cancelButtonAction(); });
 
     if (parent)

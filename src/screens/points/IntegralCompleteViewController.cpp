@@ -1,6 +1,7 @@
 #include "screens/points/IntegralCompleteViewController.h"
 
 #include "frame/BaseNavigationController.h"
+#include "frame/Palette.h"
 #include "frame/ScreenRoutes.h"
 #include "frame/UIImage.h"
 #include "state/UIUtils.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString kAccent = QStringLiteral("26b597");
 constexpr int kSectionHeaderHeight = 25;
 constexpr int kButtonHeight = 44;
 
@@ -56,11 +56,12 @@ void IntegralCompleteViewController::viewDidLoad() {
         integralResult.value(QStringLiteral("IsVip")).toString() == QLatin1String("1");
     for (QPushButton* button : {m_exchangeButton, m_updateMemberInfoButton}) {
         button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #%1; "
-                                             "border: none; border-radius: 3px; "
-                                             "font-size: 16px; }"
-                                             "QPushButton:disabled { background: #d3d3d3; }")
-                                  .arg(kAccent));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: %1; "
+                           "border: none; border-radius: 3px; "
+                           "font-size: 16px; }"
+                           "QPushButton:disabled { background: %2; }")
+                .arg(Palette::css(Palette::accent), Palette::css(Palette::disabledButton)));
     }
     m_updateMemberInfoButton->setEnabled(!isVip);
     // A way on shows once the app has the screen it leads to.

@@ -1,6 +1,7 @@
 #include "screens/points/IntegralViewController.h"
 
 #include "frame/BaseNavigationController.h"
+#include "frame/Palette.h"
 #include "frame/ScreenRoutes.h"
 #include "frame/UIImage.h"
 #include "platform/Log.h"
@@ -15,7 +16,9 @@
 #include "state/UIUtils.h"
 #include "state/Utility.h"
 #include "widgets/AutocompletionTableView.h"
+#include "widgets/FormKit.h"
 #include "widgets/SmsCodeCountdown.h"
+#include "widgets/SmsCodeField.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -26,46 +29,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-
-namespace {
-
-const QString kAccent = QStringLiteral("26b597");
-constexpr int kMargin = 15;
-constexpr int kFieldHeight = 44;
-constexpr int kFieldSpacing = 10;
-
-// The button kind inside the code and verification-code fields.
-QPushButton* makeCustomerButton(const QString& title, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(name);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #%1; "
-                                         "border: none; border-radius: 3px; font-size: 15px; }"
-                                         "QPushButton:disabled { background: #a0d8cc; }")
-                              .arg(kAccent));
-    return button;
-}
-
-QLineEdit* makeField(const QString& name, const QString& placeholder, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setPlaceholderText(placeholder);
-    field->setFixedHeight(kFieldHeight);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid "
-                                        "#dddddd; border-radius: 3px; padding: 0 8px; "
-                                        "font-size: 16px; }"));
-    return field;
-}
-
-// Places button inside field at its right end and keeps the text clear of it.
-void embedButton(QLineEdit* field, QPushButton* button, int width) {
-    button->setParent(field);
-    button->setGeometry(field->width() - width - 4, 4, width, kFieldHeight - 8);
-    field->setTextMargins(0, 0, width + 6, 0);
-}
-
-} // namespace
 
 IntegralViewController::IntegralViewController(QWidget* parent)
     : BaseViewController(parent) {
@@ -130,18 +93,16 @@ void IntegralViewController::buildContent() {
             &IntegralViewController::closeKeyboard);
     m_content->setAutoFillBackground(false);
 
-    m_memberPhoneField = makeField(QStringLiteral("memberPhoneTextFiled"),
-                                   QStringLiteral("请输入会员手机号"), m_content);
+    m_memberPhoneField = FormKit::textField(QStringLiteral("memberPhoneTextFiled"),
+                                            QStringLiteral("请输入会员手机号"), m_content);
     m_memberPhoneField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_codeField =
-        makeField(QStringLiteral("codeTextFiled"), QStringLiteral("请输入积分码"), m_content);
-    m_addCodeButton =
-        makeCustomerButton(QStringLiteral("确认"), QStringLiteral("addCodeButton"), m_codeField);
-    m_checkCodeField =
-        makeField(QStringLiteral("checkCodeTextFiled"), QStringLiteral("请输入验证码"), m_content);
-    m_getCodeButton = makeCustomerButton(QStringLiteral("获取验证码"),
-                                         QStringLiteral("getCodeButton"), m_checkCodeField);
-    m_countdown = std::make_unique<SmsCodeCountdown>(m_getCodeButton);
+    m_codeField = FormKit::textField(QStringLiteral("codeTextFiled"),
+                                     QStringLiteral("请输入积分码"), m_content);
+    m_addCodeButton = FormKit::fieldButton(QStringLiteral("addCodeButton"), QStringLiteral("确认"));
+    FormKit::embedButton(m_codeField, m_addCodeButton, 70);
+    m_checkCodeField = new SmsCodeField(QStringLiteral("checkCodeTextFiled"),
+                                        QStringLiteral("请输入验证码"), 110, m_content);
+    m_getCodeButton = m_checkCodeField->getCodeButton();
 
     m_tableView = new QListWidget(m_content);
     m_tableView->setObjectName(QStringLiteral("tableView"));
@@ -151,12 +112,10 @@ void IntegralViewController::buildContent() {
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_tableView->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
 
-    m_submitButton = makeCustomerButton(QString(), QStringLiteral("submitButton"), m_content);
-    m_submitButton->setStyleSheet(m_submitButton->styleSheet() +
-                                  QStringLiteral("QPushButton { font-size: 17px; }"));
+    m_submitButton = FormKit::submitButton(QStringLiteral("submitButton"), QString(), m_content);
 
     connect(m_addCodeButton, &QPushButton::clicked, this, &IntegralViewController::addCodeAction);
-    connect(m_getCodeButton, &QPushButton::clicked, this,
+    connect(m_checkCodeField, &SmsCodeField::codeRequested, this,
             &IntegralViewController::getCheckCodeAction);
     connect(m_submitButton, &QPushButton::clicked, this, &IntegralViewController::submitAction);
 
@@ -171,8 +130,6 @@ void IntegralViewController::buildContent() {
         else if (m_memberPhoneEditing)
             memberPhoneDidEndEditing();
     });
-    for (QLineEdit* field : {m_codeField, m_checkCodeField})
-        connect(field, &QLineEdit::returnPressed, field, &QLineEdit::clearFocus);
 }
 
 void IntegralViewController::resizeEvent(QResizeEvent* event) {
@@ -186,21 +143,19 @@ void IntegralViewController::layoutContent() {
     const int w = width();
     const int h = qMax(height(), 420);
     m_content->resize(w, h);
-    const int fieldWidth = w - 2 * kMargin;
-    int y = kMargin;
-    m_memberPhoneField->setGeometry(kMargin, y, fieldWidth, kFieldHeight);
-    y += kFieldHeight + kFieldSpacing;
-    m_codeField->setGeometry(kMargin, y, fieldWidth, kFieldHeight);
-    embedButton(m_codeField, m_addCodeButton, 70);
-    y += kFieldHeight + kFieldSpacing;
+    const int fieldWidth = w - 2 * Metrics::margin;
+    int y = Metrics::margin;
+    m_memberPhoneField->setGeometry(Metrics::margin, y, fieldWidth, Metrics::fieldHeight);
+    y += Metrics::fieldHeight + Metrics::fieldSpacing;
+    m_codeField->setGeometry(Metrics::margin, y, fieldWidth, Metrics::fieldHeight);
+    y += Metrics::fieldHeight + Metrics::fieldSpacing;
     if (style == ExchangeMode) {
-        m_checkCodeField->setGeometry(kMargin, y, fieldWidth, kFieldHeight);
-        embedButton(m_checkCodeField, m_getCodeButton, 110);
-        y += kFieldHeight + kFieldSpacing;
+        m_checkCodeField->setGeometry(Metrics::margin, y, fieldWidth, Metrics::fieldHeight);
+        y += Metrics::fieldHeight + Metrics::fieldSpacing;
     }
-    const int submitTop = h - kMargin - kFieldHeight;
-    m_tableView->setGeometry(0, y, w, qMax(0, submitTop - kFieldSpacing - y));
-    m_submitButton->setGeometry(kMargin, submitTop, fieldWidth, kFieldHeight);
+    const int submitTop = h - Metrics::margin - Metrics::fieldHeight;
+    m_tableView->setGeometry(0, y, w, qMax(0, submitTop - Metrics::fieldSpacing - y));
+    m_submitButton->setGeometry(Metrics::margin, submitTop, fieldWidth, Metrics::fieldHeight);
     if (m_autoCompleter) {
         m_autoCompleter->setGeometry(m_memberPhoneField->x(), m_autoCompleter->y(),
                                      m_memberPhoneField->width(), m_autoCompleter->height());
@@ -283,9 +238,7 @@ void IntegralViewController::mousePressEvent(QMouseEvent* event) {
 }
 
 void IntegralViewController::closeKeyboard() {
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && isAncestorOf(focused))
-        focused->clearFocus();
+    FormKit::closeKeyboard(this);
 }
 
 void IntegralViewController::keyboardWillShow(int height) {
@@ -362,10 +315,8 @@ void IntegralViewController::addCodeAction() {
     kLog() << "点击添加积分码";
     closeKeyboard();
     const QString code = m_codeField->text();
-    if (!Utility::isLegalText(code)) {
-        m_codeField->setFocus();
+    if (!FormKit::requireLegalText(m_codeField))
         return;
-    }
     if (codeArray->contains(code)) {
         showHUDResultStatus(ResultError, QStringLiteral("该条积分码已验证过"));
         m_codeField->clear();
@@ -419,18 +370,14 @@ void IntegralViewController::submitAction() {
             showHUDResultStatus(ResultOutTime, QStringLiteral("请扫描或添加积分码"));
             return;
         }
-        if (!Utility::isLegalText(m_checkCodeField->text())) {
-            m_checkCodeField->setFocus();
+        if (!FormKit::requireLegalText(m_checkCodeField))
             return;
-        }
         doExchangeRequestWithMemberPhone(memberPhone, m_checkCodeField->text());
         return;
     }
-    const QString phone = m_memberPhoneField->text();
-    if (!Utility::isMobileNumber(phone)) {
-        m_memberPhoneField->setFocus();
+    if (!FormKit::requireMobileNumber(m_memberPhoneField))
         return;
-    }
+    const QString phone = m_memberPhoneField->text();
     if (codeDataArray->isEmpty()) {
         showHUDResultStatus(ResultOutTime, QStringLiteral("请扫描或添加积分码"));
         return;
@@ -464,7 +411,7 @@ void IntegralViewController::integralFinished(const QVariantMap& reply) {
 }
 
 void IntegralViewController::getCheckCodeAction() {
-    if (m_countdown->isRunning())
+    if (!m_checkCodeField->canAskForCode())
         return;
     if (codeDataArray->isEmpty()) {
         showHUDResultStatus(ResultOutTime, QStringLiteral("请扫描或添加积分码"));
@@ -483,7 +430,7 @@ void IntegralViewController::getExproCodeWithMemberPhone(const QString& phone) {
         {{QStringLiteral("1"),
           [this](const QVariantMap&) {
               showHUDResultStatus(ResultSuccess, QStringLiteral("验证码获取成功"));
-              m_countdown->start();
+              m_checkCodeField->countdown().start();
           }},
          {QStringLiteral("0"),
           [this](const QVariantMap&) {

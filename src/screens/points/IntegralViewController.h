@@ -14,7 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
-class SmsCodeCountdown;
+class SmsCodeField;
 
 // The points desk. Points mode credits the checked codes to a member; exchange mode
 // exchanges the products behind them for the member's points after an SMS code the member
@@ -89,13 +89,12 @@ private:
     QLineEdit* m_memberPhoneField = nullptr;
     QLineEdit* m_codeField = nullptr;
     QPushButton* m_addCodeButton = nullptr;
-    QLineEdit* m_checkCodeField = nullptr;
+    SmsCodeField* m_checkCodeField = nullptr;
     QPushButton* m_getCodeButton = nullptr;
     QListWidget* m_tableView = nullptr;
     QPushButton* m_submitButton = nullptr;
     QPointer<QLabel> m_guideView;
     QPointer<AutocompletionTableView> m_autoCompleter;
-    std::unique_ptr<SmsCodeCountdown> m_countdown;
     // The member phone field is being edited; ending the edit looks the member up once.
     bool m_memberPhoneEditing = false;
     int m_keyboardHeight = 0;

@@ -1,6 +1,7 @@
 #include "screens/points/ScanningViewController.h"
 
 #include "frame/BaseNavigationController.h"
+#include "frame/Palette.h"
 #include "frame/UIImage.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const QString kAccent = QStringLiteral("26b597");
 constexpr int kWindowWidth = 240;
 constexpr int kQrWindowHeight = 240;
 constexpr int kBarWindowHeight = 120;
@@ -42,7 +42,7 @@ QSet<const ScanningViewController*>& capturingScanners() {
 QString buttonStyle(bool selected) {
     return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
                           "font-size: 15px; }")
-        .arg(selected ? UIColor::colorWithHexString(kAccent).name() : QStringLiteral("white"));
+        .arg(selected ? Palette::css(Palette::accent) : QStringLiteral("white"));
 }
 
 } // namespace
@@ -143,7 +143,7 @@ void ScanningViewController::buildControls() {
 
     m_line = new QLabel(this);
     m_line->setObjectName(QStringLiteral("scanLine"));
-    m_line->setStyleSheet(QStringLiteral("background: #%1;").arg(kAccent));
+    m_line->setStyleSheet(QStringLiteral("background: %1;").arg(Palette::css(Palette::accent)));
     m_line->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_hintLabel = new QLabel(QStringLiteral("若无法扫描请点击手动输入"), this);
@@ -161,9 +161,9 @@ void ScanningViewController::buildControls() {
     m_noCameraLabel->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
     auto* pictureButton = new QPushButton(QStringLiteral("从图片读取"), m_noCameraView);
     pictureButton->setObjectName(QStringLiteral("pictureButton"));
-    pictureButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #%1; "
+    pictureButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; "
                                                 "border-radius: 3px; font-size: 15px; }")
-                                     .arg(kAccent));
+                                     .arg(Palette::css(Palette::accent)));
     connect(pictureButton, &QPushButton::clicked, this,
             &ScanningViewController::choosePictureAction);
     m_noCameraLabel->setGeometry(20, 0, 335, 60);
@@ -203,9 +203,9 @@ void ScanningViewController::buildControls() {
     m_doneArea->setObjectName(QStringLiteral("doneArea"));
     m_doneButton = new QPushButton(QStringLiteral("完成"), m_doneArea);
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
-    m_doneButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #%1; "
+    m_doneButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; "
                                                "border-radius: 3px; font-size: 16px; }")
-                                    .arg(kAccent));
+                                    .arg(Palette::css(Palette::accent)));
     connect(m_doneButton, &QPushButton::clicked, this, &ScanningViewController::doneAction);
     m_countBadge = new QLabel(m_doneArea);
     m_countBadge->setObjectName(QStringLiteral("countBadge"));
