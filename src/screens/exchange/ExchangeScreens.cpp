@@ -1,0 +1,6 @@
+#include "screens/exchange/ExchangeScreens.h"
+
+#include "frame/ScreenRegistry.h"
+#include "frame/ScreenRoutes.h"
+
+void registerExchangeScreens() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the exchange screens in ScreenRegistry.
+void registerExchangeScreens();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the news screens in ScreenRegistry.
+void registerNewsScreens();

@@ -1,0 +1,6 @@
+#include "screens/shop/ShopScreens.h"
+
+#include "frame/ScreenRegistry.h"
+#include "frame/ScreenRoutes.h"
+
+void registerShopScreens() {}

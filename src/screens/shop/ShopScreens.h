@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the shop screens in ScreenRegistry.
+void registerShopScreens();
