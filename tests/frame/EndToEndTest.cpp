@@ -1,4 +1,4 @@
-#include "DemoSession.h"
+#include "support/DemoSession.h"
 
 #include "frame/BaseNavigationController.h"
 #include "screens/account/LoginViewController.h"

@@ -1,4 +1,4 @@
-#include "DemoSession.h"
+#include "support/DemoSession.h"
 
 #include "PasswordHasher.h"
 #include "frame/ImageLoader.h"
