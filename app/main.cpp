@@ -1,4 +1,7 @@
+#include "QuitSignals.h"
 #include "frame/AppDelegate.h"
+#include "frame/BaseViewController.h"
+#include "frame/ScreenRoutes.h"
 #include "platform/Platform.h"
 #include "platform/ServiceConfig.h"
 #include "screens/Screens.h"
@@ -26,6 +29,12 @@ int main(int argc, char** argv) {
                        "(default: KOVIRA_SERVICE_URL, else the build's address)."),
         QStringLiteral("url"));
     parser.addOption(service);
+    const QCommandLineOption open(
+        QStringLiteral("open"),
+        QStringLiteral("Opens a screen over the main screen at start: \"scanner\" (the points "
+                       "scan)."),
+        QStringLiteral("screen"));
+    parser.addOption(open);
     parser.process(app);
 
     ServiceConfig config = ServiceConfig::fromBuildAndEnvironment();
@@ -36,8 +45,16 @@ int main(int argc, char** argv) {
     }
     Platform::setServiceConfig(config);
 
+    quitOnSignals();
     registerScreens();
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
+    if (parser.isSet(open)) {
+        if (parser.value(open) != QLatin1String("scanner")) {
+            std::fprintf(stderr, "kovira-shop: --open knows only \"scanner\"\n");
+            return 2;
+        }
+        delegate.mainViewController()->openScreen(Route::Scanner{}, false);
+    }
     return QApplication::exec();
 }

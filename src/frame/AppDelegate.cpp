@@ -4,6 +4,8 @@
 #include "frame/BaseViewController.h"
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
+#include "platform/Platform.h"
+#include "state/store/CoreDataManager.h"
 
 #include <QApplication>
 #include <QFont>
@@ -13,6 +15,18 @@ AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent) {}
 
 AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationWillTerminate() {
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    // Screens first: they hold calls, timers and the camera.
+    m_window.reset();
+    m_mainViewController = nullptr;
+    if (m_store)
+        m_store->saveContext();
+    Platform::shutdown();
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     // One Chinese typeface for the whole app where the system has it, rather than a
@@ -26,6 +40,9 @@ void AppDelegate::applicationDidFinishLaunching() {
             break;
         }
     }
+
+    m_store = std::make_unique<CoreDataManager>();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 
     m_mainViewController = ScreenRegistry::create(Route::Main{});
     if (!m_mainViewController)

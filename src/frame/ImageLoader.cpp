@@ -1,5 +1,7 @@
 #include "frame/ImageLoader.h"
 
+#include "platform/Platform.h"
+
 #include "frame/ImageFetcher.h"
 #include "frame/QtImageFetcher.h"
 #include "platform/Log.h"
@@ -32,11 +34,14 @@ ImageLoader::~ImageLoader() = default;
 
 ImageLoader& ImageLoader::shared() {
     auto& slot = sharedSlot();
-    if (!slot)
+    if (!slot) {
         slot = std::make_shared<ImageLoader>(
             std::make_shared<QtImageFetcher>(),
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                 QStringLiteral("/images"));
+        // Its network manager must not outlive the application object.
+        Platform::atShutdown([] { setShared(nullptr); });
+    }
     return *slot;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/UserDefaults.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,7 @@ struct Seams {
     std::shared_ptr<Reachability> reachability;
     std::shared_ptr<UserDefaults> userDefaults;
     std::optional<ServiceConfig> serviceConfig;
+    std::vector<std::function<void()>> shutdownSteps;
 };
 
 Seams& seams() {
@@ -94,4 +97,16 @@ void Platform::setServiceConfig(const ServiceConfig& config) {
 
 void Platform::reset() {
     seams() = Seams{};
+}
+
+void Platform::atShutdown(std::function<void()> step) {
+    seams().shutdownSteps.push_back(std::move(step));
+}
+
+void Platform::shutdown() {
+    // A step may register another; take them out first.
+    auto steps = std::exchange(seams().shutdownSteps, {});
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        (*it)();
+    reset();
 }

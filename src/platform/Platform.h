@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -30,4 +31,11 @@ public:
 
     // Drops every installed seam; the next use creates the real default again.
     static void reset();
+
+    // Process-wide objects (the camera, the picture cache) register how to take themselves
+    // down; shutdown() runs those steps, newest first, then drops the seams. The app calls it
+    // while the application object still exists, so nothing that holds a network manager,
+    // a thread or the camera outlives it.
+    static void atShutdown(std::function<void()> step);
+    static void shutdown();
 };

@@ -1,6 +1,7 @@
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/ScreenRegistry.h"
+#include "platform/Platform.h"
 #include "screens/Screens.h"
 #include "screens/account/LoginViewController.h"
 #include "screens/main/MainViewController.h"
@@ -43,6 +44,26 @@ TEST_F(AppDelegateTest, withASessionTheMainScreenRefreshesIt) {
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(delegate.window()->topViewController(), delegate.mainViewController());
     EXPECT_EQ(transport->sentMethods(), QStringList({"getUserInfo"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppDelegateTest, quittingClosesTheWindowThenTakesTheProcessWideObjectsDown) {
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    bool windowGoneFirst = false;
+    int steps = 0;
+    Platform::atShutdown([&] {
+        ++steps;
+        windowGoneFirst = delegate.window() == nullptr;
+    });
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(windowGoneFirst) << "screens go before what they use";
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(steps, 1) << "once";
 }
 
 } // namespace

@@ -414,6 +414,28 @@ TEST_F(MainScreenTest, advertPictureArrivesOverThePlaceholder) {
     EXPECT_EQ(advert->pixmap().toImage(), placeholder);
 }
 
+TEST_F(MainScreenTest, withoutAStoredAdvertTheHeaderShowsTheDefaultPicture) {
+    // A stored notice and no advert: the header still has its picture.
+    defaults->setValue("Notice", QStringLiteral("新品到店"));
+    startLoggedIn();
+    auto* advert = find<QLabel>(QStringLiteral("advertImageView"));
+    ASSERT_NE(advert, nullptr);
+    EXPECT_FALSE(advert->pixmap().isNull());
+    EXPECT_FALSE(advert->pixmap().toImage().isNull());
+}
+
+TEST_F(MainScreenTest, anUnreadableAdvertReplyStoresAnEmptyAdvert) {
+    defaults->setValue("Advert", QVariantMap{{"Picture", "http://127.0.0.1:8088/images/old.png"},
+                                             {"Url", "http://127.0.0.1:8088/news/old"}});
+    startLoggedIn();
+    transport->replyJson("getAdvert", "this is not JSON");
+    main->getAdvert();
+    runDue();
+    EXPECT_EQ(defaults->mapValue("Advert"), (QVariantMap{{"Picture", ""}, {"Url", ""}}));
+    EXPECT_EQ(main->advertUrl(), "");
+    EXPECT_FALSE(find<QLabel>(QStringLiteral("advertImageView"))->pixmap().isNull());
+}
+
 TEST_F(MainScreenTest, afterLoginTheSummaryActivityCountAndNotice) {
     showRoot(main);
     auto* login = topScreenAs<LoginViewController>();

@@ -27,10 +27,12 @@ url=$(grep -o "KoviraMom service on http://[^/ ]*" "$work/service.log" | sed 's/
 [ -n "$url" ] || { cat "$work/service.log"; echo "service did not report its address"; exit 1; }
 echo "service at $url"
 
+# The scanner is opened at start, so quitting takes down the camera and its decoding thread
+# as well as the network and the picture cache.
 HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
-    "$shop" --service "$url" >"$work/shop.log" 2>&1 &
+    "$shop" --service "$url" --open scanner >"$work/shop.log" 2>&1 &
 shop_pid=$!
-sleep 2
+sleep 3
 if ! kill -0 "$shop_pid" 2>/dev/null; then
     cat "$work/shop.log"
     echo "kovira-shop exited during start-up"
@@ -38,3 +40,29 @@ if ! kill -0 "$shop_pid" 2>/dev/null; then
 fi
 kill -0 "$service_pid" 2>/dev/null || { cat "$work/service.log"; echo "service died"; exit 1; }
 echo "kovira-shop is running against the demo service"
+
+# A stop request quits cleanly: exit code 0, no crash on the way out.
+kill -TERM "$shop_pid"
+status=0
+for _ in $(seq 1 100); do
+    kill -0 "$shop_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$shop_pid" 2>/dev/null; then
+    cat "$work/shop.log"
+    echo "kovira-shop did not quit within 10 s of SIGTERM"
+    exit 1
+fi
+wait "$shop_pid" || status=$?
+shop_pid=
+if [ "$status" -ne 0 ]; then
+    cat "$work/shop.log"
+    echo "kovira-shop quit with status $status"
+    exit 1
+fi
+if grep -Eiq "segmentation|aborted|double free|QThread: Destroyed while thread" "$work/shop.log"; then
+    cat "$work/shop.log"
+    echo "kovira-shop did not quit cleanly"
+    exit 1
+fi
+echo "kovira-shop quit cleanly"

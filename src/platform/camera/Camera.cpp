@@ -1,5 +1,7 @@
 #include "platform/camera/Camera.h"
 
+#include "platform/Platform.h"
+
 #include "platform/camera/QtCamera.h"
 
 namespace {
@@ -18,8 +20,11 @@ Camera::~Camera() = default;
 
 std::shared_ptr<Camera> Camera::current() {
     auto& camera = installed();
-    if (!camera)
+    if (!camera) {
         camera = std::make_shared<QtCamera>();
+        // The capture session must not outlive the application object.
+        Platform::atShutdown([] { resetCurrent(); });
+    }
     return camera;
 }
 

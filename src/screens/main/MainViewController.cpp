@@ -259,6 +259,8 @@ void MainViewController::_initBannerAndNotice() {
         ImageLoader::shared().setImage(m_advertImageView,
                                        QUrl(text(*advert, QStringLiteral("Picture"))), placeholder);
         m_advertUrl = text(*advert, QStringLiteral("Url"));
+    } else {
+        m_advertImageView->setPixmap(placeholder);
     }
 }
 
@@ -335,9 +337,8 @@ void MainViewController::getAdvert() {
          .params = {{QStringLiteral("phone"), Tools::getUserPhoneFromUserInfo()}},
          .logLabel = QStringLiteral("广告图：")},
         [this](const QVariantMap& reply) {
-            // A reply that could not be read leaves the stored advert alone.
-            if (reply.isEmpty())
-                return;
+            // An unreadable reply stores an empty advert: the header falls back to the
+            // default picture.
             UserDefaults& defaults = Platform::userDefaults();
             defaults.setValue(
                 DefaultsKey::Advert,
