@@ -20,8 +20,8 @@ class PickerWheel final : public QWidget {
     Q_DISABLE_COPY_MOVE(PickerWheel)
 
 public:
-    static constexpr int kRowHeight = 36;
-    static constexpr int kVisibleRows = 6;
+    static constexpr int kRowHeight = 40;
+    static constexpr int kVisibleRows = 5;
     static constexpr int kGlideMs = 250;
 
     explicit PickerWheel(QWidget* parent = nullptr);
