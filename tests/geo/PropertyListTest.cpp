@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +44,7 @@ TEST(PropertyListTest, valuesBecomeTheirQtTypes) {
          QVariantList{qint64(42), qint64(-7), 1.5, true, false}},
         {"dates and data",
          plist("<array><date>2026-05-20T10:00:00Z</date><data>a292aXJh</data></array>"),
-         QVariantList{QDateTime(QDate(2026, 5, 20), QTime(10, 0), QTimeZone::utc()),
-                      QByteArray("kovira")}},
+         QVariantList{QDateTime(QDate(2026, 5, 20), QTime(10, 0), Qt::UTC), QByteArray("kovira")}},
         {"entities and character data",
          plist("<array><string>A &amp; B &lt;C&gt;</string><string><![CDATA[x<y]]></string>"
                "</array>"),
@@ -67,7 +65,7 @@ TEST(PropertyListTest, valuesBecomeTheirQtTypes) {
         SCOPED_TRACE(c.name);
         const QVariant value = PropertyList::fromData(c.data);
         ASSERT_TRUE(value.isValid());
-        EXPECT_EQ(value, c.expected);
+        EXPECT_EQ(typedText(value), typedText(c.expected));
     }
 }
 
