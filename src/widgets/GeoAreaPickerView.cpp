@@ -90,8 +90,13 @@ void GeoAreaPickerView::buildLayout() {
     m_locatePicker = new PickerView(hasDistricts() ? 3 : 2, this);
     m_locatePicker->setObjectName(QStringLiteral("locatePicker"));
     const char* wheelNames[] = {"provinceWheel", "cityWheel", "districtWheel"};
-    for (int component = 0; component < m_locatePicker->numberOfComponents(); ++component)
-        m_locatePicker->wheel(component)->setObjectName(QString::fromLatin1(wheelNames[component]));
+    const QString spokenNames[] = {QStringLiteral("省份"), QStringLiteral("城市"),
+                                   QStringLiteral("区县")};
+    for (int component = 0; component < m_locatePicker->numberOfComponents(); ++component) {
+        PickerWheel* wheel = m_locatePicker->wheel(component);
+        wheel->setObjectName(QString::fromLatin1(wheelNames[component]));
+        wheel->setAccessibleName(spokenNames[component]);
+    }
     m_locatePicker->setDidSelectRowHandler(
         [this](int row, int component) { didSelectRow(row, component); });
 
