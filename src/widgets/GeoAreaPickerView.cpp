@@ -11,12 +11,6 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-namespace {
-// The app's accent green, until the widgets share one palette.
-const QString kAccentGreen = QStringLiteral("#26b597");
-constexpr int kButtonFontPx = 17;
-} // namespace
-
 GeoAreaPickerView::GeoAreaPickerView(GeoAreaPickerStyle style, GeoAreaPickerDelegate* delegate,
                                      QWidget* parent)
     : GeoAreaPickerView(style, GeoAreaModel::forStyle(style), delegate, parent) {}
@@ -62,15 +56,18 @@ void GeoAreaPickerView::buildLayout() {
     m_toolbar->setAttribute(Qt::WA_StyledBackground);
     m_toolbar->setFixedHeight(kToolbarHeight);
     m_toolbar->setStyleSheet(
-        QStringLiteral("#toolbar { background: #f7f7f7; border-bottom: 1px solid #dcdcdc; }"
-                       "QPushButton { border: none; background: transparent; font-size: %1px;"
-                       " padding: 0 14px; min-height: %2px; }"
-                       "QPushButton#cancelButton { color: #666666; }"
-                       "QPushButton#doneButton { color: %3; font-weight: bold; }"
-                       "QPushButton:pressed { color: #b0b0b0; }")
-            .arg(kButtonFontPx)
+        QStringLiteral("#toolbar { background: %1; border-bottom: 1px solid %2; }"
+                       "QPushButton { border: none; background: transparent; font-size: %3px;"
+                       " padding: 0 %4px; min-height: %5px; }"
+                       "QPushButton#cancelButton { color: %6; }"
+                       "QPushButton#doneButton { color: %7; font-weight: bold; }"
+                       "QPushButton:pressed { color: %8; }")
+            .arg(Palette::css(Palette::screenBackground), Palette::css(Palette::fieldBorder))
+            .arg(Metrics::buttonFontPx)
+            .arg(Metrics::margin)
             .arg(kToolbarHeight)
-            .arg(kAccentGreen));
+            .arg(Palette::css(Palette::secondaryText), Palette::css(Palette::accent),
+                 Palette::css(Palette::hintText)));
     m_cancelButton = new QPushButton(QStringLiteral("取消"), m_toolbar);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_doneButton = new QPushButton(QStringLiteral("确定"), m_toolbar);
@@ -105,7 +102,7 @@ void GeoAreaPickerView::buildLayout() {
     column->setSpacing(0);
     column->addWidget(m_toolbar);
     column->addWidget(m_locatePicker, 1);
-    resize(375, kHeight);
+    resize(Metrics::screenWidth, kHeight);
 }
 
 QStringList GeoAreaPickerView::provinces() const {

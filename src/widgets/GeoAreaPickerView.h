@@ -1,9 +1,9 @@
 #pragma once
 
+#include "frame/Palette.h"
 #include "platform/Scheduler.h"
 #include "widgets/GeoAreaModel.h"
 #include "widgets/GeoLocation.h"
-#include "widgets/PickerWheel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,8 +25,7 @@ class GeoAreaPickerView final : public QWidget {
 
 public:
     static constexpr int kToolbarHeight = 44;
-    static constexpr int kHeight =
-        kToolbarHeight + PickerWheel::kRowHeight * PickerWheel::kVisibleRows;
+    static constexpr int kHeight = kToolbarHeight + Metrics::pickerHeight;
     static constexpr int kSlideMs = 300;
 
     // Reads the app's data file of the style ("city.plist" or "area.plist").

@@ -1,12 +1,13 @@
 #include "widgets/PickerView.h"
 
+#include "frame/Palette.h"
 #include "widgets/PickerWheel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 
 namespace {
-const QColor kMiddleLineColor(0xd9, 0xd9, 0xd9);
+const QColor& kMiddleLineColor = Palette::fieldBorder;
 constexpr int kSideMargin = 6;
 } // namespace
 
@@ -59,7 +60,7 @@ int PickerView::selectedRowInComponent(int component) const {
 }
 
 QSize PickerView::sizeHint() const {
-    return {320, PickerWheel::kRowHeight * PickerWheel::kVisibleRows};
+    return {320, Metrics::pickerHeight};
 }
 
 void PickerView::paintEvent(QPaintEvent*) {

@@ -13,8 +13,8 @@
 #include <cmath>
 
 namespace {
-const QColor kChosenTextColor(0x1a, 0x1a, 0x1a);
-const QColor kOtherTextColor(0x80, 0x80, 0x80);
+const QColor& kChosenTextColor = Palette::text;
+const QColor& kOtherTextColor = Palette::secondaryText;
 constexpr int kLargestFontPx = 20;
 constexpr int kSmallestFontPx = 12;
 constexpr int kSidePadding = 4;
@@ -54,7 +54,7 @@ PickerWheel::PickerWheel(QWidget* parent)
 PickerWheel::~PickerWheel() = default;
 
 QSize PickerWheel::sizeHint() const {
-    return {120, kRowHeight * kVisibleRows};
+    return {120, Metrics::pickerHeight};
 }
 
 QSize PickerWheel::minimumSizeHint() const {

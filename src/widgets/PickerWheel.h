@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/Palette.h"
+
 #include <QPointF>
 #include <QStringList>
 #include <QWidget>
@@ -20,8 +22,9 @@ class PickerWheel final : public QWidget {
     Q_DISABLE_COPY_MOVE(PickerWheel)
 
 public:
-    static constexpr int kRowHeight = 40;
+    // Five whole rows fill the panel: the chosen one and two on either side.
     static constexpr int kVisibleRows = 5;
+    static constexpr int kRowHeight = Metrics::pickerHeight / kVisibleRows;
     static constexpr int kGlideMs = 250;
 
     explicit PickerWheel(QWidget* parent = nullptr);

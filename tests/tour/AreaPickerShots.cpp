@@ -3,6 +3,7 @@
 // longest names, which the wheels shrink or set on two lines.
 #include "Tour.h"
 
+#include "frame/Palette.h"
 #include "widgets/GeoAreaPickerDelegate.h"
 #include "widgets/GeoAreaPickerView.h"
 #include "widgets/PickerView.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr QSize kScreen(375, 667);
+constexpr QSize kScreen(Metrics::screenWidth, Metrics::screenHeight);
 constexpr int kGap = 24;
 
 // A screen with the area field the picker fills, as the forms show it.
@@ -25,19 +26,24 @@ public:
         widget->resize(kScreen);
         widget->setAutoFillBackground(true);
         QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
+        palette.setColor(QPalette::Window, Palette::screenBackground);
         widget->setPalette(palette);
         auto* title = new QLabel(caption, widget);
         title->setAlignment(Qt::AlignCenter);
         title->setGeometry(0, 0, kScreen.width(), 64);
-        title->setStyleSheet(QStringLiteral(
-            "background: #26b597; color: white; font-size: 18px; padding-top: 20px;"));
+        title->setStyleSheet(
+            QStringLiteral("background: %1; color: white; font-size: 18px; padding-top: 20px;")
+                .arg(Palette::css(Palette::accent)));
         field = new QLabel(widget);
         field->setGeometry(20, 90, kScreen.width() - 40, 64);
         field->setWordWrap(true);
         field->setAlignment(Qt::AlignCenter);
-        field->setStyleSheet(QStringLiteral("background: white; border: 1px solid #cccccc;"
-                                            " border-radius: 4px; font-size: 16px;"));
+        field->setStyleSheet(
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;"
+                           " font-size: %4px;")
+                .arg(Palette::css(Palette::fieldBackground), Palette::css(Palette::fieldBorder))
+                .arg(Metrics::cornerRadius)
+                .arg(Metrics::fieldFontPx));
         picker = new GeoAreaPickerView(style, this, widget);
     }
 
