@@ -1,0 +1,5 @@
+#include "widgets/GeoAreaPickerDelegate.h"
+
+void GeoAreaPickerDelegate::pickerArea(GeoAreaPickerView*, const QString&) {}
+
+void GeoAreaPickerDelegate::pickerDidChaneStatus(GeoAreaPickerView*) {}
