@@ -1,4 +1,5 @@
 #include "QuitSignals.h"
+#include "StartupProbe.h"
 #include "frame/AppDelegate.h"
 #include "frame/BaseViewController.h"
 #include "frame/ScreenRoutes.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     registerScreens();
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
+    probeFirstPaint(reinterpret_cast<QWidget*>(delegate.window()));
     if (parser.isSet(open)) {
         if (parser.value(open) != QLatin1String("scanner")) {
             std::fprintf(stderr, "kovira-shop: --open knows only \"scanner\"\n");
