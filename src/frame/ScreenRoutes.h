@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class IntegralCodeDataModel;
 
 // The screens one screen opens in another folder, each as what its opener hands over. The
 // folder that owns a screen registers it in ScreenRegistry; openers never include it.
@@ -41,6 +46,12 @@ struct Scanner {
     QString memberPhone = {};
     // Web scan: where the scanned text goes.
     ScanningResultDelegate* delegate = nullptr;
+    // Multi-scan: the desk's entered-code and checked-code lists, shared with it, and what
+    // runs with the checked list when the clerk is done.
+    std::shared_ptr<QStringList> codeArray = {};
+    std::shared_ptr<QList<std::shared_ptr<IntegralCodeDataModel>>> codeDataArray = {};
+    std::function<void(const QList<std::shared_ptr<IntegralCodeDataModel>>& checked)>
+        finishedBlock = {};
 };
 
 // Registration of a new member, optionally with the number preset.

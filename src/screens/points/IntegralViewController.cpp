@@ -11,7 +11,6 @@
 #include "screens/points/IntegralCodeDataCell.h"
 #include "screens/points/IntegralCompleteViewController.h"
 #include "screens/points/ScanResultCheck.h"
-#include "screens/points/ScanningViewController.h"
 #include "state/Tools.h"
 #include "state/UIUtils.h"
 #include "state/Utility.h"
@@ -293,22 +292,17 @@ void IntegralViewController::deleteRowAtIndex(int row) {
 }
 
 void IntegralViewController::rightItemAction(QAbstractButton*) {
-    auto* scanner = new ScanningViewController;
-    scanner->style = ScanningViewController::MultiScan;
-    scanner->codeArray = codeArray;
-    scanner->codeDataArray = codeDataArray;
     const QPointer<IntegralViewController> self(this);
-    scanner->finishedBlock = [self](const IntegralCodeDataList& checked) {
-        if (!self)
-            return;
-        if (&checked != self->codeDataArray.get())
-            *self->codeDataArray = checked;
-        self->reloadTable();
-    };
-    if (navigationController())
-        navigationController()->pushViewController(scanner, true);
-    else
-        delete scanner;
+    openScreen(Route::Scanner{.style = Route::Scanner::MultiScan,
+                              .codeArray = codeArray,
+                              .codeDataArray = codeDataArray,
+                              .finishedBlock = [self](const IntegralCodeDataList& checked) {
+                                  if (!self)
+                                      return;
+                                  if (&checked != self->codeDataArray.get())
+                                      *self->codeDataArray = checked;
+                                  self->reloadTable();
+                              }});
 }
 
 void IntegralViewController::addCodeAction() {

@@ -1,15 +1,9 @@
 #include "screens/points/PointsScreens.h"
 
-#include "frame/ScreenRegistry.h"
+#include "frame/ScreenModules.h"
 #include "frame/ScreenRoutes.h"
-#include "screens/points/ScanningViewController.h"
 
 void registerPointsScreens() {
-    ScreenRegistry::add<Route::Scanner>([](const Route::Scanner& route) {
-        auto* scanner = new ScanningViewController;
-        scanner->style = route.style;
-        scanner->memberPhone = route.memberPhone;
-        scanner->setScanningResultDelegate(route.delegate);
-        return scanner;
-    });
+    // The scanner brings the camera stack: its library loads when a scan first starts.
+    ScreenModules::serveFrom<Route::Scanner>(QStringLiteral("kovira_scanner"));
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the points screens: the scanner in its styles (the desk and the results open
-// from it).
+// Registers the points screens: the scanner in its styles, from its own library (the desk
+// and the results open from it).
 void registerPointsScreens();
