@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -52,9 +53,17 @@ TEST_F(ToolsTest, sessionRecordNeverStoresThePasswordAndStaysPrivate) {
     EXPECT_EQ(record->value("ShopName").toString(), "宝贝之家");
     EXPECT_EQ(Tools::getUserPhoneFromUserInfo(), "13800000000");
 
+    // The file keeps texts as the data stream writes them: UTF-16, big-endian. The search
+    // proves itself on a text the file does hold before looking for the password.
     QFile file(defaults->filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(file.readAll().contains("secret"));
+    const QByteArray contents = file.readAll();
+    const auto inFileEncoding = [](const QString& text) {
+        return QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
+    };
+    ASSERT_TRUE(contents.contains(inFileEncoding("宝贝之家")));
+    EXPECT_FALSE(contents.contains(inFileEncoding("secret")));
+    EXPECT_FALSE(contents.contains("secret"));
     EXPECT_EQ(QFileInfo(defaults->filePath()).permissions() &
                   (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                    QFileDevice::WriteOther),
