@@ -1,19 +1,19 @@
 #pragma once
 
 #include "state/store/ClerkEntity.h"
-#include "state/store/CoreDataManager.h"
+#include "state/store/EntityManager.h"
 
 using ClerkEntityList = QList<std::shared_ptr<ClerkEntity>>;
 
 // The stored accounts of the shop.
-class ClerkEntityManager final : public CoreDataManager {
+class ClerkEntityManager final : public EntityManager<ClerkEntity> {
 public:
-    explicit ClerkEntityManager(const QString& directory = QString());
+    using EntityManager::EntityManager;
 
-    // Every stored record, in stored order.
-    ClerkEntityList clerks();
-    // A new record filled from the reply item; saved with the next saveContext().
-    std::shared_ptr<ClerkEntity> makeEntityWithClerkDic(const QVariantMap& clerkDic);
-    bool removeClerkEnities(const ClerkEntityList& entities);
-    bool removeAllClerkEnities();
+    ClerkEntityList clerks() { return entities(); }
+    std::shared_ptr<ClerkEntity> makeEntityWithClerkDic(const QVariantMap& clerkDic) {
+        return makeEntity(clerkDic);
+    }
+    bool removeClerkEnities(const ClerkEntityList& list) { return removeEntities(list); }
+    bool removeAllClerkEnities() { return removeAllEntities(); }
 };
