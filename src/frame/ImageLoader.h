@@ -83,8 +83,9 @@ public:
 
     // The app's loader: real network, cache in the app's cache directory. Tests install
     // their own; null destroys the installed one (as above) and the next use makes the
-    // default again. The app installs null when it is about to quit, so the network and the
-    // worker thread end before the application object.
+    // default again. The default installs null at Platform::shutdown(), which the app runs
+    // when it is about to quit, so its network and worker thread end before the application
+    // object.
     static ImageLoader& shared();
     static void setShared(std::shared_ptr<ImageLoader> loader);
 
