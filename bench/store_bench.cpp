@@ -1,6 +1,6 @@
-// Replacing a cached list of 1,000 rows the way the screens do it (remove all, then insert
-// each row and save after each) through the local store, against writing the same rows with
-// plain SQLite in one transaction. Prints the ratio of the two.
+// Replacing a cached list of 1,000 rows the way the screens do it through the local store
+// (remove all, which saves; insert every row of the reply; save once), against deleting and
+// writing the same rows with plain SQLite in one transaction. Prints the ratio of the two.
 
 #include "state/store/ClerkEntityManager.h"
 
@@ -40,10 +40,15 @@ void BM_StoreReplaceList(benchmark::State& state) {
     // A screen keeps its manager for its lifetime.
     ClerkEntityManager manager(dir.path());
     for (auto _ : state) {
-        manager.removeAllClerkEnities();
-        for (const QVariantMap& row : replyRows()) {
+        if (!manager.removeAllClerkEnities()) {
+            state.SkipWithError("removing the list failed");
+            return;
+        }
+        for (const QVariantMap& row : replyRows())
             manager.makeEntityWithClerkDic(row);
-            manager.saveContext();
+        if (!manager.saveContext()) {
+            state.SkipWithError("saving the list failed");
+            return;
         }
     }
     if (manager.clerks().size() != kRows)
@@ -78,6 +83,10 @@ void BM_PlainSqlOneTransaction(benchmark::State& state) {
             }
             query.exec("COMMIT");
         }
+        QSqlQuery count(db);
+        if (!count.exec("SELECT count(*) FROM ClerkEntity") || !count.next() ||
+            count.value(0).toInt() != kRows)
+            state.SkipWithError("plain SQLite did not keep the rows");
         state.SetItemsProcessed(state.iterations() * kRows);
     }
     QSqlDatabase::removeDatabase("plain");
@@ -112,9 +121,10 @@ int main(int argc, char** argv) {
     const auto store = reporter.times.find("BM_StoreReplaceList");
     const auto plain = reporter.times.find("BM_PlainSqlOneTransaction");
     if (store != reporter.times.end() && plain != reporter.times.end() && plain->second > 0) {
-        std::printf("store (remove all, insert and save each of %d rows): %.2f ms\n", kRows,
-                    store->second);
-        std::printf("plain SQLite, one transaction: %.2f ms\n", plain->second);
+        std::printf("store, as the screens replace a list (remove all and save, insert %d "
+                    "rows, save once): %.2f ms\n",
+                    kRows, store->second);
+        std::printf("plain SQLite, delete and insert in one transaction: %.2f ms\n", plain->second);
         std::printf("ratio store / plain: %.1fx (CPU time: %.1fx)\n", store->second / plain->second,
                     reporter.cpuTimes["BM_StoreReplaceList"] /
                         reporter.cpuTimes["BM_PlainSqlOneTransaction"]);

@@ -5,6 +5,7 @@
 #include "state/store/OldActivityEntityManager.h"
 #include "state/store/PayCodeEntityManager.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -245,9 +246,59 @@ TEST_F(EntityManagerTest, schemaIsVersionedAndWriteAheadLogged) {
     ClerkEntityManager manager(storeDir());
     ASSERT_TRUE(manager.saveContext());
     EXPECT_TRUE(QFileInfo::exists(storePath()));
-    EXPECT_EQ(sql("PRAGMA user_version"), QStringList{"1"});
+    EXPECT_EQ(sql("PRAGMA user_version"), QStringList{"2"});
+    EXPECT_EQ(sql("SELECT count(*) FROM StoreMetadata"), QStringList{"0"});
     EXPECT_EQ(sql("PRAGMA application_id"), QStringList{QString::number(0x4B4D4F4D)});
     EXPECT_EQ(sql("PRAGMA journal_mode"), QStringList{"wal"});
+}
+
+TEST_F(EntityManagerTest, clerksCachedForOneAccountAreDroppedWhenAnotherLogsIn) {
+    logIn("13800000001");
+    ASSERT_TRUE(ClerkEntityManager::forgetClerksUnlessOwnedBy("13800000001", storeDir()));
+    storeClerks({"a", "b"});
+    {
+        PayCodeEntityManager payCodes(storeDir());
+        payCodes.makeEntityWithPayCodeDic({{"BankCode", "first"}});
+        ASSERT_TRUE(payCodes.saveContext());
+    }
+    ClerkEntityManager screen(storeDir());
+    EXPECT_EQ(screen.clerkListOwner(), "13800000001");
+
+    // The same account again (a new login after logging out) keeps its list.
+    ASSERT_TRUE(ClerkEntityManager::forgetClerksUnlessOwnedBy("13800000001", storeDir()));
+    EXPECT_EQ(names(screen.clerks()), (QStringList{"a", "b"}));
+
+    ASSERT_TRUE(ClerkEntityManager::forgetClerksUnlessOwnedBy("13800000002", storeDir()));
+    EXPECT_TRUE(screen.clerks().isEmpty()) << "another shop's staff is never listed";
+    EXPECT_EQ(sql("SELECT count(*) FROM ClerkEntity"), QStringList{"0"});
+    EXPECT_EQ(screen.clerkListOwner(), "13800000002");
+    EXPECT_EQ(sql("SELECT userPhone, bankCode FROM PayCodeEntity"),
+              QStringList{"13800000001|first"})
+        << "payout accounts are kept per user already";
+}
+
+TEST_F(EntityManagerTest, clerksCachedBeforeOwnersWereRecordedAreDropped) {
+    storeClerks({"unknown shop"});
+    // The file as the release before kept it: no table of store metadata, version 1.
+    sql("DROP TABLE StoreMetadata");
+    sql("PRAGMA user_version = 1");
+    ASSERT_EQ(sql("PRAGMA user_version"), QStringList{"1"});
+
+    ASSERT_TRUE(ClerkEntityManager::forgetClerksUnlessOwnedBy("13800000001", storeDir()));
+    EXPECT_EQ(sql("PRAGMA user_version"), QStringList{"2"});
+    EXPECT_EQ(sql("SELECT key, value FROM StoreMetadata"),
+              QStringList{"ClerkOwnerPhone|13800000001"});
+    EXPECT_TRUE(ClerkEntityManager(storeDir()).clerks().isEmpty());
+}
+
+TEST_F(EntityManagerTest, forgettingClerksWithoutAUsableStoreReportsFalse) {
+    QFile blocker(tempPath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unreachable = tempPath("blocker/Documents");
+    EXPECT_FALSE(ClerkEntityManager::forgetClerksUnlessOwnedBy("13800000001", unreachable));
+    ClerkEntityManager manager(unreachable);
+    EXPECT_TRUE(manager.clerkListOwner().isNull());
 }
 
 TEST_F(EntityManagerTest, storeLivesInTheDefaultDirectoryUnlessTold) {

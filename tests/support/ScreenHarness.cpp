@@ -9,6 +9,7 @@
 #include "frame/ScreenRegistry.h"
 #include "screens/Screens.h"
 #include "state/Tools.h"
+#include "support/ScheduledImageWorkQueue.h"
 #include "support/ScriptedImageFetcher.h"
 
 #include <QAbstractButton>
@@ -21,7 +22,9 @@
 void ScreenHarness::SetUp() {
     PlatformFixture::SetUp();
     imageFetcher = std::make_shared<ScriptedImageFetcher>();
-    ImageLoader::setShared(std::make_shared<ImageLoader>(imageFetcher, tempPath("images")));
+    ImageLoader::setShared(
+        std::make_shared<ImageLoader>(imageFetcher, tempPath("images"), ImageLoader::Limits{},
+                                      std::make_unique<ScheduledImageWorkQueue>()));
     // Every test starts from the app's own screens; a test may serve a route with its own.
     ScreenRegistry::clear();
     registerScreens();

@@ -1,21 +1,18 @@
 #include "state/store/ClerkEntityManager.h"
 
-ClerkEntityManager::ClerkEntityManager(const QString& directory)
-    : CoreDataManager(directory) {}
-
-ClerkEntityList ClerkEntityManager::clerks() {
-    return fetchAll<ClerkEntity>();
+bool ClerkEntityManager::forgetClerksUnlessOwnedBy(const QString& userPhone,
+                                                   const QString& directory) {
+    ClerkEntityManager manager(directory);
+    if (!manager.managedObjectContext())
+        return false;
+    const QString owner = manager.clerkListOwner();
+    if (!owner.isNull() && owner == userPhone)
+        return true;
+    // Clerks first: should recording the owner fail, the next login removes them again
+    // rather than showing them to the wrong shop.
+    return manager.removeAllClerkEnities() && manager.setStoreMetadata(clerkOwnerKey(), userPhone);
 }
 
-std::shared_ptr<ClerkEntity>
-ClerkEntityManager::makeEntityWithClerkDic(const QVariantMap& clerkDic) {
-    return insertObject<ClerkEntity>(clerkDic);
-}
-
-bool ClerkEntityManager::removeClerkEnities(const ClerkEntityList& entities) {
-    return removeObjects(entities);
-}
-
-bool ClerkEntityManager::removeAllClerkEnities() {
-    return removeObjects(clerks());
+QString ClerkEntityManager::clerkListOwner() {
+    return storeMetadata(clerkOwnerKey());
 }

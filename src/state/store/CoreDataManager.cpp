@@ -93,6 +93,27 @@ bool CoreDataManager::saveContext() {
     return true;
 }
 
+QString CoreDataManager::storeMetadata(const QString& key) {
+    QString value;
+    StoreError error;
+    if (managedObjectContext() && !m_coordinator->metadataValue(key, &value, &error))
+        logUnresolvedError(error);
+    return value;
+}
+
+bool CoreDataManager::setStoreMetadata(const QString& key, const QString& value) {
+    if (!managedObjectContext()) {
+        kLog() << "Managed Object Context is nil";
+        return false;
+    }
+    StoreError error;
+    if (!m_coordinator->setMetadataValue(key, value, &error)) {
+        logUnresolvedError(error);
+        return false;
+    }
+    return true;
+}
+
 void CoreDataManager::undo() {
     if (m_context)
         m_context->undo();

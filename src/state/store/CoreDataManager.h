@@ -62,6 +62,11 @@ protected:
     // Deletes each object, then saves.
     template <typename T> bool removeObjects(const QList<std::shared_ptr<T>>& objects);
 
+    // The store's text under key; a null text when it was never set or there is no store.
+    QString storeMetadata(const QString& key);
+    // false (logged) when there is no store or writing failed.
+    bool setStoreMetadata(const QString& key, const QString& value);
+
     // "Unresolved error <error>, <details>"
     static void logUnresolvedError(const StoreError& error);
 

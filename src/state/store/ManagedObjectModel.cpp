@@ -40,6 +40,10 @@ ManagedObjectModel::ManagedObjectModel()
     version1.append(QStringLiteral(
         "CREATE INDEX \"PayCodeEntity_userPhone\" ON \"PayCodeEntity\" (\"userPhone\")"));
     m_upgradeSteps.append(version1);
+    // Version 2: what the store as a whole belongs to (whose clerk list it caches).
+    m_upgradeSteps.append({QStringLiteral("CREATE TABLE \"%1\" (\"key\" TEXT PRIMARY KEY NOT NULL, "
+                                          "\"value\" TEXT)")
+                               .arg(metadataTable())});
 }
 
 const EntityDescription* ManagedObjectModel::entityByName(const QString& name) const {

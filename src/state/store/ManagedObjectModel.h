@@ -17,6 +17,9 @@ public:
     const QList<const EntityDescription*>& entities() const { return m_entities; }
     const EntityDescription* entityByName(const QString& name) const;
 
+    // The table of texts kept with the store as a whole, by key (version 2 on).
+    static QString metadataTable() { return QStringLiteral("StoreMetadata"); }
+
     // Written to PRAGMA application_id, so a file of another program is told from ours.
     static constexpr qint32 applicationId = 0x4B4D4F4D; // "KMOM"
     int schemaVersion() const { return int(m_upgradeSteps.size()); }

@@ -166,25 +166,33 @@ bool PersistentStoreCoordinator::upgradeSchema(StoreError* error) {
 
 bool PersistentStoreCoordinator::checkTables(StoreError* error) {
     for (const EntityDescription* entity : m_model.entities()) {
-        QSqlQuery query(m_db);
-        if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->name())))) {
-            *error = errorFrom(query.lastError(), QStringLiteral("The store file cannot be read"));
-            return false;
-        }
-        QSet<QString> columns;
-        while (query.next())
-            columns.insert(query.value(1).toString());
         QStringList required{QStringLiteral("objectID"), QStringLiteral("objectToken")};
         for (const AttributeDescription& attribute : entity->attributes())
             required.append(attribute.name);
-        for (const QString& column : required) {
-            if (!columns.contains(column)) {
-                *error = {QStringLiteral("The store file does not match the model"),
-                          QStringLiteral("{entity = %1; attribute = %2; path = %3}")
-                              .arg(entity->name(), column, m_storePath),
-                          true};
-                return false;
-            }
+        if (!checkColumns(entity->name(), required, error))
+            return false;
+    }
+    return checkColumns(ManagedObjectModel::metadataTable(),
+                        {QStringLiteral("key"), QStringLiteral("value")}, error);
+}
+
+bool PersistentStoreCoordinator::checkColumns(const QString& table, const QStringList& required,
+                                              StoreError* error) {
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)))) {
+        *error = errorFrom(query.lastError(), QStringLiteral("The store file cannot be read"));
+        return false;
+    }
+    QSet<QString> columns;
+    while (query.next())
+        columns.insert(query.value(1).toString());
+    for (const QString& column : required) {
+        if (!columns.contains(column)) {
+            *error = {QStringLiteral("The store file does not match the model"),
+                      QStringLiteral("{entity = %1; attribute = %2; path = %3}")
+                          .arg(table, column, m_storePath),
+                      true};
+            return false;
         }
     }
     return true;
@@ -348,6 +356,52 @@ bool PersistentStoreCoordinator::saveChanges(const Changes& changes, QList<RowKe
             StoreError ignored;
             run(QStringLiteral("ROLLBACK"), &ignored);
         }
+    }
+    fail(failure);
+    if (error)
+        *error = failure;
+    return false;
+}
+
+bool PersistentStoreCoordinator::metadataValue(const QString& key, QString* value,
+                                               StoreError* error) {
+    StoreError failure;
+    if (!m_open) {
+        failure = {QStringLiteral("There is no store to read from"),
+                   QStringLiteral("{path = %1}").arg(m_storePath), false};
+    } else if (QSqlQuery* query = prepared(QStringLiteral("SELECT value FROM %1 WHERE key = ?")
+                                               .arg(quoted(ManagedObjectModel::metadataTable())),
+                                           &failure)) {
+        query->bindValue(0, key);
+        if (query->exec()) {
+            *value = query->next() ? query->value(0).toString() : QString();
+            query->finish();
+            return true;
+        }
+        failure = errorFrom(query->lastError(), QStringLiteral("The store cannot be read"));
+        query->finish();
+    }
+    fail(failure);
+    if (error)
+        *error = failure;
+    return false;
+}
+
+bool PersistentStoreCoordinator::setMetadataValue(const QString& key, const QString& value,
+                                                  StoreError* error) {
+    StoreError failure;
+    if (!m_open) {
+        failure = {QStringLiteral("There is no store to save to"),
+                   QStringLiteral("{path = %1}").arg(m_storePath), false};
+    } else if (QSqlQuery* query =
+                   prepared(QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (?, ?)")
+                                .arg(quoted(ManagedObjectModel::metadataTable())),
+                            &failure)) {
+        query->bindValue(0, key);
+        query->bindValue(1, value);
+        if (query->exec())
+            return true;
+        failure = errorFrom(query->lastError(), QStringLiteral("Saving failed"));
     }
     fail(failure);
     if (error)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -60,6 +61,11 @@ public:
     // of each insert, in order. Deleting a row that is gone already is no error.
     bool saveChanges(const Changes& changes, QList<RowKey>* insertedRows, StoreError* error);
 
+    // Texts kept with the store as a whole rather than with any object (such as whose list a
+    // cache holds). A key never set reads as a null text.
+    bool metadataValue(const QString& key, QString* value, StoreError* error);
+    bool setMetadataValue(const QString& key, const QString& value, StoreError* error);
+
     // "<storePath>.broken-<yyyyMMdd-HHmmss>"
     static QString brokenFilePath(const QString& storePath, const QDateTime& localTime);
 
@@ -68,6 +74,7 @@ private:
     bool checkIdentity(int* version, StoreError* error);
     bool upgradeSchema(StoreError* error);
     bool checkTables(StoreError* error);
+    bool checkColumns(const QString& table, const QStringList& required, StoreError* error);
     bool run(const QString& sql, StoreError* error, QVariant* firstValue = nullptr);
     QSqlQuery* prepared(const QString& sql, StoreError* error);
     enum class Statement { Select, Insert, Delete };
