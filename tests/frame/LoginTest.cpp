@@ -5,6 +5,7 @@
 #include "frame/ProgressHUD.h"
 #include "screens/account/LoginViewController.h"
 #include "state/Tools.h"
+#include "state/store/ClerkEntityManager.h"
 #include "support/ScreenHarness.h"
 
 #include <QLineEdit>
@@ -81,6 +82,19 @@ TEST_F(LoginTest, aDoubleTapLogsInOnce) {
     advance(1500);
     EXPECT_EQ(topScreen(), root);
     EXPECT_EQ(finished, 1);
+}
+
+TEST_F(LoginTest, anotherAccountDoesNotSeeTheClerksCachedForThePreviousShop) {
+    ClerkEntityManager::forgetClerksUnlessOwnedBy(QStringLiteral("13800000009"));
+    {
+        ClerkEntityManager store;
+        store.makeEntityWithClerkDic({{"UserName", "别家店员"}, {"UserPhone", "13911112222"}});
+        ASSERT_TRUE(store.saveContext());
+    }
+    transport->replyJson("UserLogin", kOwnerReply); // 13800000001
+    logInAs(QStringLiteral("13800000001"), QStringLiteral("kovira123"));
+    runDue();
+    EXPECT_TRUE(ClerkEntityManager().clerks().isEmpty());
 }
 
 TEST_F(LoginTest, everyResultCode) {

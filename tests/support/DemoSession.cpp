@@ -9,6 +9,7 @@
 #include "platform/ServiceConfig.h"
 #include "platform/UserDefaults.h"
 #include "screens/Screens.h"
+#include "state/store/CoreDataManager.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -19,6 +20,7 @@ DemoSession::DemoSession() = default;
 
 DemoSession::~DemoSession() {
     ScreenRegistry::clear();
+    CoreDataManager::setDefaultDocumentsDirectory(QString());
     ImageLoader::setShared(nullptr);
     Platform::reset();
     m_service.reset();
@@ -50,6 +52,7 @@ bool DemoSession::start(QString* error) {
     Platform::setTransport(std::make_shared<QtHttpTransport>());
     Platform::setUserDefaults(
         std::make_shared<FileUserDefaults>(m_dir.filePath(QStringLiteral("defaults.ini"))));
+    CoreDataManager::setDefaultDocumentsDirectory(m_dir.filePath(QStringLiteral("store")));
     ImageLoader::setShared(std::make_shared<ImageLoader>(std::make_shared<QtImageFetcher>(),
                                                          m_dir.filePath(QStringLiteral("images"))));
     return true;

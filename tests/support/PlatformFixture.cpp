@@ -1,6 +1,7 @@
 #include "support/PlatformFixture.h"
 
 #include "platform/Reachability.h"
+#include "state/store/CoreDataManager.h"
 
 void PlatformFixture::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
@@ -15,8 +16,11 @@ void PlatformFixture::SetUp() {
     Platform::setReachability(reachability);
     Platform::setUserDefaults(defaults);
     Platform::setServiceConfig(ServiceConfig::fromBuild());
+    // The local store of each test is its own.
+    CoreDataManager::setDefaultDocumentsDirectory(m_dir.filePath(QStringLiteral("store")));
 }
 
 void PlatformFixture::TearDown() {
+    CoreDataManager::setDefaultDocumentsDirectory(QString());
     Platform::reset();
 }

@@ -19,8 +19,8 @@ public:
 };
 
 // Installs test seams for each test: virtual time on a manual clock, a scripted transport,
-// user defaults in a temporary directory, reachability the test sets. Restores the real
-// defaults afterwards.
+// user defaults and the local store in a temporary directory, reachability the test sets. Restores
+// the real defaults afterwards.
 class PlatformFixture : public ::testing::Test {
 protected:
     void SetUp() override;

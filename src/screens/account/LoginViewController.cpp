@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "state/Tools.h"
 #include "state/Utility.h"
+#include "state/store/ClerkEntityManager.h"
 #include "widgets/FormKit.h"
 #include "widgets/FormScrollView.h"
 
@@ -138,6 +139,8 @@ void LoginViewController::doLoginRequestFinished(const QVariantMap& reply) {
                 userInfo.insert(key, QStringLiteral(""));
         }
         Tools::setUserInfo(userInfo);
+        // The cached staff list belongs to one shop: another account must not see it.
+        ClerkEntityManager::forgetClerksUnlessOwnedBy(Tools::getUserPhoneFromUserInfo());
         if (const auto block = m_loginFinishedBlock)
             block();
         leaveAfter(1500, {}, false);
