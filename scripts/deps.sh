@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config git
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
     qt6-multimedia-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libxkbcommon-dev libgl-dev
     libzxing-dev libzbar-dev
     libgtest-dev libgmock-dev libbenchmark-dev
