@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the app need, when missing.
+# "scripts/deps.sh headless" installs instead what scripts/run needs to show the app on a
+# machine without a display: a virtual X server and a VNC server for it.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk
 )
+if [ "${1:-}" = "headless" ]; then
+    packages=(xvfb x11vnc)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
