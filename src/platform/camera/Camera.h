@@ -24,7 +24,7 @@ public:
     virtual bool isAvailable() const = 0;
     virtual Authorization authorizationStatus() const = 0;
 
-    // Frames arrive through frameCaptured() between start() and stop().
+    // Frames arrive through frameArrived() between start() and stop().
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
