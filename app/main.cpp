@@ -3,6 +3,7 @@
 #include "frame/AppDelegate.h"
 #include "frame/BaseViewController.h"
 #include "frame/ScreenRoutes.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/ServiceConfig.h"
 #include "screens/Screens.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    Log::installTerminalFilter();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KoviraMomShop"));
     QApplication::setOrganizationName(QStringLiteral("KoviraMom"));

@@ -218,58 +218,115 @@ void printRatio(const CollectingReporter& reporter, const char* label, const std
                 a->second / b->second);
 }
 
+// What one reader made of a set of frames holding a code.
+struct Count {
+    int read = 0;    // the encoded text
+    int misread = 0; // some other text: worse than nothing, it credits the wrong code
+};
+
 struct Tally {
     int total = 0;
-    int scanner = 0;
-    int zbar = 0;
-    int zxingDefaults = 0;
+    Count scanner;
+    Count zbar;
+    Count zxingDefaults;
+
+    void add(const Tally& other) {
+        total += other.total;
+        for (auto [mine, theirs] :
+             {std::pair{&scanner, &other.scanner}, std::pair{&zbar, &other.zbar},
+              std::pair{&zxingDefaults, &other.zxingDefaults}}) {
+            mine->read += theirs->read;
+            mine->misread += theirs->misread;
+        }
+    }
 };
+
+void count(Count& count, const std::optional<QString>& text, const CodeKind& kind) {
+    if (!text)
+        return;
+    if (*text == kind.expect)
+        ++count.read;
+    else
+        ++count.misread;
+}
+
+// Kinds zbar has no working reader for: it has no Aztec reader at all, and its PDF417 code
+// stops at the codewords (its own build notes call it incomplete), so it never returns text.
+bool zbarReads(const QString& kindName) {
+    return kindName != QLatin1String("Aztec") && kindName != QLatin1String("PDF417");
+}
 
 // verbose: one line per sample (RECOGNITION_BENCH_VERBOSE=1)
 void printDetectionRates(bool verbose) {
     std::map<QString, Tally> byKind;
-    Tally all;
-    Tally zbarKinds; // kinds zbar can read at all (everything but Aztec)
     ZbarReader zbarQr(ScanSymbology::QrCode);
     ZbarReader zbarBar(ScanSymbology::BarCode);
     for (const RecognitionSamples::Sample& sample : RecognitionSamples::generatedSet()) {
         const QImage image = sample.render();
         const CodeKind& kind = sample.kind;
         const auto code = CodeRecognizer::recognize(image, kind.symbology);
-        const bool scanner = code && code->text == kind.expect;
+        const auto scannerText = code ? std::optional(code->text) : std::nullopt;
         const auto zbarText =
             (kind.symbology == ScanSymbology::QrCode ? zbarQr : zbarBar).read(image);
-        const bool zbar = zbarText && *zbarText == kind.expect;
         const auto defaultsText = readZxingDefaults(image, kind.symbology);
-        const bool defaults = defaultsText && *defaultsText == kind.expect;
         if (verbose)
-            std::printf("%-48s scanner %d zbar %d zx-dflt %d\n", qPrintable(sample.label),
-                        int(scanner), int(zbar), int(defaults));
-        for (Tally* tally : {&byKind[kind.name], &all}) {
-            ++tally->total;
-            tally->scanner += scanner;
-            tally->zbar += zbar;
-            tally->zxingDefaults += defaults;
-        }
-        if (kind.name != QLatin1String("Aztec")) {
-            ++zbarKinds.total;
-            zbarKinds.scanner += scanner;
-            zbarKinds.zbar += zbar;
-            zbarKinds.zxingDefaults += defaults;
+            std::printf("%-48s scanner %-14s zbar %-14s zx-dflt %s\n", qPrintable(sample.label),
+                        qPrintable(scannerText.value_or(QStringLiteral("-"))),
+                        qPrintable(zbarText.value_or(QStringLiteral("-"))),
+                        qPrintable(defaultsText.value_or(QStringLiteral("-"))));
+        Tally& tally = byKind[kind.name];
+        ++tally.total;
+        count(tally.scanner, scannerText, kind);
+        count(tally.zbar, zbarText, kind);
+        count(tally.zxingDefaults, defaultsText, kind);
+    }
+
+    const auto rate = [](int n, int total) { return total ? 100.0 * n / total : 0.0; };
+    std::printf("\nDetection rate over the generated set (scale x rotation x noise per kind);\n"
+                "in brackets the misreads (a text that is not the encoded one)\n");
+    std::printf("%-36s %6s %13s %13s %13s\n", "kind", "frames", "scanner", "zbar", "zx-dflt");
+    const auto line = [&](const QString& name, const Tally& t) {
+        std::printf("%-36s %6d", qPrintable(name), t.total);
+        for (const Count& c : {t.scanner, t.zbar, t.zxingDefaults})
+            std::printf(" %6.1f%% [%2d]", rate(c.read, t.total), c.misread);
+        std::printf("\n");
+    };
+    Tally all;
+    Tally both;
+    for (const auto& [name, tally] : byKind) {
+        line(name, tally);
+        all.add(tally);
+        if (zbarReads(name))
+            both.add(tally);
+    }
+    line(QStringLiteral("all kinds"), all);
+    line(QStringLiteral("kinds both read (no Aztec, PDF417)"), both);
+
+    // Every frame without a code, searched for either family: anything found is a false code.
+    const std::vector<QImage> empty = RecognitionSamples::framesWithoutCode(40);
+    int scannerFound = 0;
+    int zbarFound = 0;
+    int defaultsFound = 0;
+    for (const QImage& frame : empty) {
+        for (ScanSymbology symbology : {ScanSymbology::QrCode, ScanSymbology::BarCode}) {
+            const auto code = CodeRecognizer::recognize(frame, symbology);
+            const auto zbarText =
+                (symbology == ScanSymbology::QrCode ? zbarQr : zbarBar).read(frame);
+            const auto defaultsText = readZxingDefaults(frame, symbology);
+            scannerFound += code.has_value();
+            zbarFound += zbarText.has_value();
+            defaultsFound += defaultsText.has_value();
+            if (verbose && (code || zbarText || defaultsText))
+                std::printf("found on a frame without code: scanner %s zbar %s zx-dflt %s\n",
+                            qPrintable(code ? code->type + u':' + code->text : QStringLiteral("-")),
+                            qPrintable(zbarText.value_or(QStringLiteral("-"))),
+                            qPrintable(defaultsText.value_or(QStringLiteral("-"))));
         }
     }
-    const auto rate = [](int n, int total) { return total ? 100.0 * n / total : 0.0; };
-    std::printf("\nDetection rate over the generated set (scale x rotation x noise per kind)\n");
-    std::printf("%-22s %7s %9s %9s %9s\n", "kind", "frames", "scanner", "zbar", "zx-dflt");
-    const auto line = [&](const QString& name, const Tally& t) {
-        std::printf("%-22s %7d %8.1f%% %8.1f%% %8.1f%%\n", qPrintable(name), t.total,
-                    rate(t.scanner, t.total), rate(t.zbar, t.total),
-                    rate(t.zxingDefaults, t.total));
-    };
-    for (const auto& [name, tally] : byKind)
-        line(name, tally);
-    line(QStringLiteral("all kinds"), all);
-    line(QStringLiteral("kinds zbar reads"), zbarKinds);
+    std::printf(
+        "\nCodes found on %d frames without a code (plain and with decoy bars), each searched\n"
+        "for QR codes and for bar codes: scanner %d, zbar %d, zx-dflt %d\n",
+        int(empty.size()), scannerFound, zbarFound, defaultsFound);
 }
 
 } // namespace

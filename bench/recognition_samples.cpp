@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -205,6 +206,47 @@ QImage emptyFrame(QSize frameSize, int noise, quint32 seed) {
     Distortion distortion;
     distortion.noise = noise;
     return throughCamera(canvas, distortion, seed);
+}
+
+QImage decoyFrame(quint32 seed, QSize frameSize) {
+    QRandomGenerator random(seed * 104729u + 7u);
+    const int module = random.bounded(2, 5);
+    const int bars = random.bounded(30, 90);
+    QImage label((bars * 3 + 20) * module, random.bounded(60, 200), QImage::Format_Grayscale8);
+    label.fill(255);
+    int x = 10 * module;
+    for (int i = 0; i < bars && x < label.width() - 10 * module; ++i) {
+        const int width = random.bounded(1, 5) * module;
+        if (i % 2 == 0) {
+            for (int y = 0; y < label.height(); ++y)
+                std::fill_n(label.scanLine(y) + x, std::min(width, label.width() - x), uchar(0));
+        }
+        x += width;
+    }
+    QImage canvas(frameSize, QImage::Format_RGB32);
+    {
+        QPainter painter(&canvas);
+        paintSurface(painter, frameSize, seed);
+        QTransform transform;
+        transform.translate(frameSize.width() / 2.0, frameSize.height() / 2.0);
+        transform.rotate(random.bounded(4) * 90.0 + random.bounded(-10, 11));
+        transform.translate(-label.width() / 2.0, -label.height() / 2.0);
+        painter.setTransform(transform);
+        painter.drawImage(0, 0, label);
+    }
+    Distortion distortion;
+    distortion.noise = int(seed % 3) * 10;
+    return throughCamera(canvas, distortion, seed);
+}
+
+std::vector<QImage> framesWithoutCode(int count) {
+    std::vector<QImage> frames;
+    for (int i = 0; i < count; ++i) {
+        const quint32 seed = quint32(i + 1);
+        frames.push_back(i % 2 == 0 ? emptyFrame(QSize(1280, 720), int(seed % 3) * 12, seed)
+                                    : decoyFrame(seed));
+    }
+    return frames;
 }
 
 std::vector<Sample> generatedSet() {

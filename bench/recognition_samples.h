@@ -43,6 +43,14 @@ QImage frame(const CodeKind& kind, const Distortion& distortion = {},
 // The same kind of frame with no code in it: what the camera sees most of the time.
 QImage emptyFrame(QSize frameSize = QSize(1280, 720), int noise = 10, quint32 seed = 1);
 
+// A frame with no code but a label of random bars, of the widths a bar code uses: what a
+// reader must not mistake for a code (a box's pattern, a price tag's stripes).
+QImage decoyFrame(quint32 seed, QSize frameSize = QSize(1280, 720));
+
+// Frames without a code that a reader is expected to report nothing on: plain surfaces of
+// several noise levels and decoy labels of bars.
+std::vector<QImage> framesWithoutCode(int count);
+
 struct Sample {
     QString label;
     CodeKind kind;

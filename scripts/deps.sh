@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the app need, when missing.
+# "scripts/deps.sh headless" installs instead what scripts/run needs to show the app on a
+# machine without a display: a virtual X server and a VNC server for it.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config git
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
     qt6-multimedia-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libxkbcommon-dev libgl-dev
     libzxing-dev libzbar-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk
 )
+if [ "${1:-}" = "headless" ]; then
+    packages=(xvfb x11vnc)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -17,11 +17,13 @@ struct Variant {
 };
 
 // Ways a camera sees a code: upright and large, turned sideways or upside down, slightly
-// tilted with sensor noise, small in the frame with noise, out of focus.
+// tilted with sensor noise, small in the frame with noise, out of focus, and far away (bars
+// under two pixels wide), also sideways and noisy.
 const Variant kVariants[] = {
     {"upright", {1.0, 0, 0, false}},       {"sideways", {1.0, 90, 0, false}},
     {"upside_down", {0.8, 180, 8, false}}, {"tilted_noisy", {1.0, 6, 10, false}},
     {"small_noisy", {0.6, 0, 12, false}},  {"defocused", {1.0, 0, 8, true}},
+    {"far", {0.35, 0, 0, false}},          {"far_sideways_noisy", {0.35, 90, 12, false}},
 };
 
 struct Case {
@@ -86,10 +88,14 @@ TEST(CodeRecognizer, QrCodeIsNotReadWhileBarCodeIsSelected) {
     EXPECT_FALSE(CodeRecognizer::recognize(frame, ScanSymbology::BarCode));
 }
 
+// Plain surfaces and labels of random bars: a false code would be credited like a real one.
 TEST(CodeRecognizer, FrameWithoutCodeGivesNothing) {
-    const QImage frame = RecognitionSamples::emptyFrame();
-    EXPECT_FALSE(CodeRecognizer::recognize(frame, ScanSymbology::QrCode));
-    EXPECT_FALSE(CodeRecognizer::recognize(frame, ScanSymbology::BarCode));
+    int n = 0;
+    for (const QImage& frame : RecognitionSamples::framesWithoutCode(6)) {
+        EXPECT_FALSE(CodeRecognizer::recognize(frame, ScanSymbology::QrCode)) << n;
+        EXPECT_FALSE(CodeRecognizer::recognize(frame, ScanSymbology::BarCode)) << n;
+        ++n;
+    }
     EXPECT_FALSE(CodeRecognizer::recognize(QImage(), ScanSymbology::QrCode));
 }
 

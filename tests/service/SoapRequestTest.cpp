@@ -1,6 +1,7 @@
 #include "service/SoapRequest.h"
 #include "platform/HttpTransport.h"
 #include "state/Tools.h"
+#include "support/LogCapture.h"
 #include "support/PlatformFixture.h"
 
 #include <QRegularExpression>
@@ -304,23 +305,17 @@ TEST_F(SoapRequestTest, destroyingTheRequestDropsItsCallsSilently) {
 
 namespace {
 
-QStringList capturedLog;
-
-void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
-    capturedLog << message;
-}
-
 TEST_F(SoapRequestTest, passwordsAndIdentityCardsNeverReachTheLog) {
-    capturedLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
     QVariantMap params{{"phone", "13800000000"},
                        {"pwd", "s3cret!"},
                        {"newPwd", "n3w!"},
                        {"card", "11010519491231002X"}};
-    post("addPaycode", &params);
-    qInstallMessageHandler(previous);
-
-    const QString log = capturedLog.join('\n');
+    QString log;
+    {
+        const LogCapture capture;
+        post("addPaycode", &params);
+        log = capture.lines().join('\n');
+    }
     EXPECT_TRUE(log.contains("13800000000")) << log.toStdString();
     EXPECT_FALSE(log.contains("s3cret!")) << log.toStdString();
     EXPECT_FALSE(log.contains("n3w!")) << log.toStdString();
@@ -332,14 +327,17 @@ TEST_F(SoapRequestTest, passwordsAndIdentityCardsNeverReachTheLog) {
 TEST_F(SoapRequestTest, aLongReplyIsLoggedByItsLengthAndHead) {
     const QString notice(200000, u'x');
     transport->replyJson("getNotice", "{\"Msg\":\"1\",\"Title\":\"" + notice.toUtf8() + "\"}");
-    capturedLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
-    post("getNotice", nullptr);
-    scheduler->runDue();
-    qInstallMessageHandler(previous);
+    QStringList capturedLog;
+    {
+        const LogCapture capture;
+        post("getNotice", nullptr);
+        scheduler->runDue();
+        capturedLog = capture.lines();
+    }
 
     ASSERT_EQ(outcome.successes, 1);
     EXPECT_EQ(outcome.reply.toMap().value("Title").toString().size(), notice.size());
+    ASSERT_FALSE(capturedLog.isEmpty());
     const qsizetype longest =
         std::max_element(capturedLog.cbegin(), capturedLog.cend(), [](auto& a, auto& b) {
             return a.size() < b.size();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "state/Tools.h"
 #include "state/store/CoreDataManager.h"
 #include "support/PlatformFixture.h"

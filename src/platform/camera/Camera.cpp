@@ -14,7 +14,9 @@ std::shared_ptr<Camera>& installed() {
 } // namespace
 
 Camera::Camera(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    qRegisterMetaType<CameraFrame>();
+}
 
 Camera::~Camera() = default;
 

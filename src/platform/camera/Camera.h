@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/camera/CameraFrame.h"
+
 #include <QImage>
 #include <QObject>
 
@@ -22,7 +24,7 @@ public:
     virtual bool isAvailable() const = 0;
     virtual Authorization authorizationStatus() const = 0;
 
-    // Frames arrive through frameCaptured() between start() and stop().
+    // Frames arrive through frameArrived() between start() and stop().
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
@@ -42,6 +44,12 @@ public:
     static void resetCurrent();
 
 signals:
+    // Every frame between start() and stop(), as the camera delivered it: converting it is up
+    // to whoever needs its pixels (the code reader does so in the background).
+    void frameArrived(const CameraFrame& frame);
+    // The same frames as images, converted on the main thread, and only while something is
+    // connected to this signal. Kept for callers that still want images; it costs a
+    // conversion of every frame on the main thread, which frameArrived() avoids.
     void frameCaptured(const QImage& frame);
     void activeChanged(bool active);
 };

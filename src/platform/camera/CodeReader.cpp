@@ -1,23 +1,73 @@
 #include "platform/camera/CodeReader.h"
 
-// The worker runs only while the reader exists: the destructor waits for the thread, so the
-// worker may use `this`; results are posted to the reader and vanish with it.
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// The readers' background threads. Owned by the application object, whose destruction waits
+// for a decode still running, so none outlives the libraries it uses.
+QThreadPool& decodePool() {
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("CodeReader"));
+    }
+    return *pool;
+}
+
+} // namespace
+
+struct CodeReader::Job {
+    CameraFrame frame;
+    ScanSymbology symbology = ScanSymbology::QrCode;
+    CodeRecognizer::Effort effort = CodeRecognizer::Effort::Frame;
+    quint64 generation = 0;
+    bool picture = false;
+};
+
+// The work of one reader, done in order by at most one pool thread at a time (so a picture's
+// answer never overtakes a frame taken before it).
+struct CodeReader::Queue {
+    Decoder decoder;
+    std::atomic<quint64> generation = 0;
+    std::atomic<bool> frameInFlight = false;
+
+    std::mutex mutex;             // guards what follows
+    CodeReader* reader = nullptr; // null once the reader is gone
+    std::deque<Job> jobs;
+    bool draining = false; // a pool thread is working through jobs
+};
+
+std::optional<RecognizedCode> CodeReader::decode(const CameraFrame& frame, ScanSymbology symbology,
+                                                 CodeRecognizer::Effort effort) {
+    return CodeRecognizer::recognize(frame.imageForDecoding(), symbology, effort);
+}
 
 CodeReader::CodeReader(QObject* parent)
-    : QObject(parent) {
+    : CodeReader(&CodeReader::decode, parent) {}
+
+CodeReader::CodeReader(Decoder decoder, QObject* parent)
+    : QObject(parent)
+    , m_queue(std::make_shared<Queue>()) {
     qRegisterMetaType<RecognizedCode>();
-    m_thread.setObjectName(QStringLiteral("CodeReader"));
-    m_worker = new QObject;
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
+    m_queue->decoder = std::move(decoder);
+    m_queue->reader = this;
 }
 
 CodeReader::~CodeReader() {
-    // Decodes still queued are abandoned; the one running finishes before the thread ends.
-    m_thread.requestInterruption();
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
+    // Results already posted die with this object (a QObject's pending events go with it);
+    // nothing is posted after this block.
+    const std::lock_guard lock(m_queue->mutex);
+    m_queue->reader = nullptr;
+    m_queue->jobs.clear();
+    ++m_queue->generation;
 }
 
 void CodeReader::setSymbology(ScanSymbology symbology) {
@@ -28,64 +78,86 @@ void CodeReader::setSymbology(ScanSymbology symbology) {
 }
 
 void CodeReader::discardPending() {
-    ++m_generation;
+    ++m_queue->generation;
 }
 
-bool CodeReader::offerFrame(const QImage& frame) {
+bool CodeReader::isDecodingFrame() const {
+    return m_queue->frameInFlight.load();
+}
+
+bool CodeReader::offerFrame(const CameraFrame& frame) {
     if (frame.isNull())
         return false;
     bool idle = false;
-    if (!m_frameInFlight.compare_exchange_strong(idle, true)) {
+    if (!m_queue->frameInFlight.compare_exchange_strong(idle, true)) {
         ++m_framesDropped;
         return false;
     }
     ++m_framesTaken;
-    const ScanSymbology symbology = m_symbology;
-    const quint64 generation = m_generation;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, frame, symbology, generation] {
-            std::optional<RecognizedCode> code;
-            if (!QThread::currentThread()->isInterruptionRequested())
-                code = CodeRecognizer::recognize(frame, symbology);
-            if (code) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, code = *code, generation] {
-                        if (generation == m_generation)
-                            emit codeRecognized(code);
-                    },
-                    Qt::QueuedConnection);
-            }
-            // The slot frees after the report is posted, so whoever sees it free also finds
-            // the report waiting in the event queue.
-            m_frameInFlight.store(false);
-        },
-        Qt::QueuedConnection);
+    enqueue(
+        Job{frame, m_symbology, CodeRecognizer::Effort::Frame, m_queue->generation.load(), false});
     return true;
 }
 
 void CodeReader::readPicture(const QImage& picture) {
-    const ScanSymbology symbology = m_symbology;
-    const quint64 generation = m_generation;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, picture, symbology, generation] {
-            std::optional<RecognizedCode> code;
-            if (!QThread::currentThread()->isInterruptionRequested())
-                code =
-                    CodeRecognizer::recognize(picture, symbology, CodeRecognizer::Effort::Picture);
-            QMetaObject::invokeMethod(
-                this,
-                [this, code, generation] {
-                    if (generation != m_generation)
-                        return;
-                    if (code)
-                        emit codeRecognized(*code);
-                    else
-                        emit pictureWithoutCode();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    enqueue(Job{picture, m_symbology, CodeRecognizer::Effort::Picture, m_queue->generation.load(),
+                true});
+}
+
+void CodeReader::enqueue(Job job) {
+    bool start = false;
+    {
+        const std::lock_guard lock(m_queue->mutex);
+        m_queue->jobs.push_back(std::move(job));
+        start = !std::exchange(m_queue->draining, true);
+    }
+    if (start)
+        decodePool().start([queue = m_queue] { drain(queue); });
+}
+
+void CodeReader::drain(const std::shared_ptr<Queue>& queue) {
+    for (;;) {
+        Job job;
+        {
+            const std::lock_guard lock(queue->mutex);
+            if (queue->jobs.empty()) {
+                queue->draining = false;
+                return;
+            }
+            job = std::move(queue->jobs.front());
+            queue->jobs.pop_front();
+        }
+        std::optional<RecognizedCode> code;
+        const bool current = job.generation == queue->generation.load();
+        if (current)
+            code = queue->decoder(job.frame, job.symbology, job.effort);
+        // Give the camera its buffer back before anything else.
+        job.frame = {};
+        {
+            const std::lock_guard lock(queue->mutex);
+            if (current && queue->reader) {
+                CodeReader* reader = queue->reader;
+                QMetaObject::invokeMethod(
+                    reader,
+                    [reader, code, generation = job.generation, picture = job.picture] {
+                        reader->deliver(code, generation, picture);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        // Cleared after the report is posted, so whoever sees the slot free also finds the
+        // report waiting in the event queue.
+        if (!job.picture)
+            queue->frameInFlight.store(false);
+    }
+}
+
+void CodeReader::deliver(const std::optional<RecognizedCode>& code, quint64 generation,
+                         bool picture) {
+    if (generation != m_queue->generation.load())
+        return;
+    if (code)
+        emit codeRecognized(*code);
+    else if (picture)
+        emit pictureWithoutCode();
 }

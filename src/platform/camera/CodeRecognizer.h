@@ -34,7 +34,8 @@ public:
         Picture,
     };
 
-    // The first code found in image, or nullopt. An empty region means the whole image.
+    // The first code found in image, or nullopt. An empty region means the whole image. Bar
+    // codes get a second, closer look at the middle of the region when the first finds none.
     static std::optional<RecognizedCode> recognize(const QImage& image, ScanSymbology symbology,
                                                    Effort effort = Effort::Frame,
                                                    const QRect& region = {});

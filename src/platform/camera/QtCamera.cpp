@@ -6,6 +6,7 @@
 #include <QCameraDevice>
 #include <QDesktopServices>
 #include <QMediaDevices>
+#include <QMetaMethod>
 #include <QUrl>
 #include <QVideoFrame>
 
@@ -115,7 +116,10 @@ bool QtCamera::openSystemSettings() {
 void QtCamera::handleFrame(const QVideoFrame& frame) {
     if (!frame.isValid())
         return;
-    const QImage image = frame.toImage();
-    if (!image.isNull())
-        emit frameCaptured(image);
+    emit frameArrived(CameraFrame(frame));
+    if (isSignalConnected(QMetaMethod::fromSignal(&Camera::frameCaptured))) {
+        const QImage image = frame.toImage();
+        if (!image.isNull())
+            emit frameCaptured(image);
+    }
 }

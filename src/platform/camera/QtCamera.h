@@ -10,8 +10,8 @@
 class QCamera;
 class QVideoFrame;
 
-// The machine's default camera through Qt Multimedia. Frames are converted to images on
-// the main thread; decoding them is the reader's business (CodeReader).
+// The machine's default camera through Qt Multimedia. Frames are handed on unconverted;
+// decoding them is the reader's business (CodeReader).
 class QtCamera final : public Camera {
     Q_OBJECT
 public:

@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-// Collects the app's log lines (category "kovira") while it exists.
+// Collects the app's log lines (category "kovira") while it exists. The category is off by
+// default; a capture switches it on for its lifetime and back as it was afterwards.
 class LogCapture {
 public:
     LogCapture();
@@ -17,4 +18,5 @@ public:
 
 private:
     QStringList m_lines;
+    bool m_wasEnabled = false;
 };

@@ -1,5 +1,7 @@
 #include "LogCapture.h"
 
+#include "platform/Log.h"
+
 #include <QtGlobal>
 
 #include <cstring>
@@ -20,7 +22,9 @@ void capture(QtMsgType type, const QMessageLogContext& context, const QString& m
 
 } // namespace
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture()
+    : m_wasEnabled(lcKovira().isInfoEnabled()) {
+    Log::setLinesEnabled(true);
     capturing = &m_lines;
     previous = qInstallMessageHandler(capture);
 }
@@ -28,6 +32,7 @@ LogCapture::LogCapture() {
 LogCapture::~LogCapture() {
     qInstallMessageHandler(previous);
     capturing = nullptr;
+    Log::setLinesEnabled(m_wasEnabled);
 }
 
 bool LogCapture::anyStartsWith(const QString& prefix) const {
