@@ -36,7 +36,7 @@ public:
     bool feed(const QImage& frame) {
         if (!m_active)
             return false;
-        emit frameCaptured(frame);
+        emit frameArrived(CameraFrame(frame));
         return true;
     }
 

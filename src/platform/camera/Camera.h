@@ -47,9 +47,5 @@ signals:
     // Every frame between start() and stop(), as the camera delivered it: converting it is up
     // to whoever needs its pixels (the code reader does so in the background).
     void frameArrived(const CameraFrame& frame);
-    // The same frames as images, converted on the main thread, and only while something is
-    // connected to this signal. Kept for callers that still want images; it costs a
-    // conversion of every frame on the main thread, which frameArrived() avoids.
-    void frameCaptured(const QImage& frame);
     void activeChanged(bool active);
 };

@@ -6,7 +6,6 @@
 #include <QCameraDevice>
 #include <QDesktopServices>
 #include <QMediaDevices>
-#include <QMetaMethod>
 #include <QUrl>
 #include <QVideoFrame>
 
@@ -117,9 +116,4 @@ void QtCamera::handleFrame(const QVideoFrame& frame) {
     if (!frame.isValid())
         return;
     emit frameArrived(CameraFrame(frame));
-    if (isSignalConnected(QMetaMethod::fromSignal(&Camera::frameCaptured))) {
-        const QImage image = frame.toImage();
-        if (!image.isNull())
-            emit frameCaptured(image);
-    }
 }

@@ -14,7 +14,7 @@ ScanPreviewView::ScanPreviewView(QWidget* parent)
 
 ScanPreviewView::~ScanPreviewView() = default;
 
-void ScanPreviewView::setFrame(const QImage& frame) {
+void ScanPreviewView::setFrame(const CameraFrame& frame) {
     m_frame = frame;
     update();
 }
@@ -22,16 +22,17 @@ void ScanPreviewView::setFrame(const QImage& frame) {
 void ScanPreviewView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (m_frame.isNull())
+    const QImage frame = m_frame.toImage();
+    if (frame.isNull())
         return;
     // Aspect fill: scale until both sides are covered, centre, let the rest fall outside.
-    const QSizeF frameSize = m_frame.size();
+    const QSizeF frameSize = frame.size();
     const qreal scale = qMax(width() / frameSize.width(), height() / frameSize.height());
     const QSizeF shown = frameSize * scale;
     const QRectF target(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2),
                         shown);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, m_frame);
+    painter.drawImage(target, frame);
 }
 
 ScanDimView::ScanDimView(QWidget* parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/camera/CameraFrame.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
@@ -13,14 +15,16 @@ public:
     explicit ScanPreviewView(QWidget* parent = nullptr);
     ~ScanPreviewView() override;
 
-    void setFrame(const QImage& frame);
-    const QImage& frame() const { return m_frame; }
+    // Keeps the newest frame; it is converted for showing only when painted, so frames that
+    // arrive between two paints cost nothing.
+    void setFrame(const CameraFrame& frame);
+    const CameraFrame& frame() const { return m_frame; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_frame;
+    CameraFrame m_frame;
 };
 
 // The dimmed layer over the camera picture. drawClarityInView() cuts the see-through scan

@@ -53,7 +53,7 @@ ScanningViewController::ScanningViewController(QWidget* parent)
     , m_reader(new CodeReader(this)) {
     setObjectName(QStringLiteral("ScanningViewController"));
     setIsRightItem(true);
-    connect(m_camera.get(), &Camera::frameCaptured, this, &ScanningViewController::frameCaptured);
+    connect(m_camera.get(), &Camera::frameArrived, this, &ScanningViewController::frameCaptured);
     connect(m_reader, &CodeReader::codeRecognized, this, &ScanningViewController::codeRecognized);
     connect(m_reader, &CodeReader::pictureWithoutCode, this, [this] {
         if (!m_awaitingPicture)
@@ -343,7 +343,7 @@ void ScanningViewController::moveScanLine() {
     m_line->move(m_line->x(), m_window.y() + m_lineOffset);
 }
 
-void ScanningViewController::frameCaptured(const QImage& frame) {
+void ScanningViewController::frameCaptured(const CameraFrame& frame) {
     if (!m_capturing)
         return;
     if (m_preview)

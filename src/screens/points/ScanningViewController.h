@@ -3,6 +3,7 @@
 #include "frame/BaseViewController.h"
 #include "frame/ScreenRoutes.h"
 #include "platform/Scheduler.h"
+#include "platform/camera/CameraFrame.h"
 #include "platform/camera/CodeRecognizer.h"
 #include "screens/points/IntegralCodeDataModel.h"
 
@@ -105,7 +106,7 @@ private:
     void resumeScanningAfter(int ms);
     void moveScanLine();
 
-    void frameCaptured(const QImage& frame);
+    void frameCaptured(const CameraFrame& frame);
     void codeRecognized(const RecognizedCode& code);
     void handleScannedText(const QString& text);
     void multiScanCode(const QString& code);
