@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent) {}
@@ -30,16 +29,12 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     // One Chinese typeface for the whole app where the system has it, rather than a
-    // fallback per glyph.
-    const QStringList families = QFontDatabase::families();
-    for (const char* family : {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei"}) {
-        if (families.contains(QLatin1String(family))) {
-            QFont font{QString::fromLatin1(family)};
-            font.setPixelSize(14);
-            QApplication::setFont(font);
-            break;
-        }
-    }
+    // fallback per glyph; the first family present is used.
+    QFont font;
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                      QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(14);
+    QApplication::setFont(font);
 
     m_store = std::make_unique<CoreDataManager>();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);

@@ -17,5 +17,6 @@ public:
     // The drawing rendered at size (its own size when size is empty), sharp on high-density
     // screens; a null pixmap for an unknown name.
     static QPixmap imageNamed(const QString& name, const QSize& size = {});
+    // The drawing as an icon, drawn at size when it is first painted (not before).
     static QIcon iconNamed(const QString& name, const QSize& size = {});
 };
