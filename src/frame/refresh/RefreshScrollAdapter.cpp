@@ -278,12 +278,14 @@ bool RefreshScrollAdapter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool RefreshScrollAdapter::handlePointer(QEvent* event) {
+    int globalX = 0;
     int globalY = 0;
     bool held = false;
     QEvent::Type phase = event->type();
     if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
         if (mouse->type() != QEvent::MouseMove && mouse->button() != Qt::LeftButton)
             return false;
+        globalX = qRound(mouse->globalPosition().x());
         globalY = qRound(mouse->globalPosition().y());
         held = mouse->buttons().testFlag(Qt::LeftButton);
         phase = mouse->type() == QEvent::MouseButtonPress ? QEvent::TouchBegin
@@ -292,6 +294,7 @@ bool RefreshScrollAdapter::handlePointer(QEvent* event) {
     } else if (auto* touch = dynamic_cast<QTouchEvent*>(event)) {
         if (touch->points().isEmpty())
             return false;
+        globalX = qRound(touch->points().first().globalPosition().x());
         globalY = qRound(touch->points().first().globalPosition().y());
         held = phase != QEvent::TouchEnd && phase != QEvent::TouchCancel;
     } else {
@@ -302,6 +305,7 @@ bool RefreshScrollAdapter::handlePointer(QEvent* event) {
     case QEvent::TouchBegin:
         m_pressed = true;
         m_pointerDrag = false;
+        m_pressGlobalX = globalX;
         m_pressGlobalY = globalY;
         m_pressOffsetY = contentOffsetY();
         return false;
@@ -309,7 +313,15 @@ bool RefreshScrollAdapter::handlePointer(QEvent* event) {
         if (!m_pressed || !held)
             return false;
         if (!m_pointerDrag) {
-            if (qAbs(globalY - m_pressGlobalY) < QApplication::startDragDistance())
+            const int sideways = qAbs(globalX - m_pressGlobalX);
+            const int vertical = qAbs(globalY - m_pressGlobalY);
+            // A movement that goes sideways first belongs to the row (a swipe to delete),
+            // not to the list, for the rest of this press.
+            if (sideways >= QApplication::startDragDistance() && sideways > vertical) {
+                m_pressed = false;
+                return false;
+            }
+            if (vertical < QApplication::startDragDistance())
                 return false;
             // The content follows the pointer from here on, without jumping.
             m_pointerDrag = true;

@@ -117,6 +117,7 @@ private:
     // Pointer tracking: pressed, and whether the movement has turned into a drag.
     bool m_pressed = false;
     bool m_pointerDrag = false;
+    int m_pressGlobalX = 0;
     int m_pressGlobalY = 0;
     int m_pressOffsetY = 0;
 };
