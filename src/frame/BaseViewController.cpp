@@ -143,6 +143,10 @@ bool BaseViewController::sendCall(ServiceCall call,
         return true;
     };
     const bool silent = call.silentFailures;
+    const auto failed = [self, afterFailure = std::move(call.afterFailure)] {
+        if (self && afterFailure)
+            afterFailure();
+    };
     request->postRequestWithSoapNamespace(
         call.method, &call.params,
         [self, request, submit, label = call.logLabel,
@@ -164,17 +168,19 @@ bool BaseViewController::sendCall(ServiceCall call,
             if (self)
                 self->callEnded(request);
         },
-        [self, ended, silent](const QString&) {
+        [self, ended, silent, failed](const QString&) {
             if (!ended())
                 return;
             if (!silent)
                 self->showHUDError();
+            failed();
         },
-        [self, ended, silent](const QString&) {
+        [self, ended, silent, failed](const QString&) {
             if (!ended())
                 return;
             if (!silent)
                 self->showHUDOutTime();
+            failed();
         });
     return true;
 }

@@ -29,6 +29,9 @@ struct ServiceCall {
     // A form's submit. While one runs, or while the screen is closing after its success, a
     // second submit of the screen is not sent: a double tap never acts twice.
     bool submit = false;
+    // Runs after a transport failure or a SOAP fault (shown or silent), and after a
+    // cancellation: a list ends its refresh indicator here, as it does on a reply.
+    std::function<void()> afterFailure = {};
 };
 
 // params with "userphone" = the logged-in user's phone: every call made for the shop (crediting,
