@@ -72,6 +72,9 @@ struct GiftExchange {
 // The user's personal information and its editors.
 struct ShopInfo {};
 
+// The user's payout accounts (bank cards, Alipay) and the default one.
+struct UserPayCode {};
+
 // Settings, about and logout.
 struct Setting {};
 

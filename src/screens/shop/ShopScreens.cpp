@@ -2,5 +2,9 @@
 
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
+#include "screens/shop/UserPayCodeViewController.h"
 
-void registerShopScreens() {}
+void registerShopScreens() {
+    ScreenRegistry::add<Route::UserPayCode>(
+        [](const Route::UserPayCode&) { return new UserPayCodeViewController; });
+}
