@@ -3,6 +3,7 @@
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/account/ShopInfoViewController.h"
 
 void registerAccountScreens() {
     ScreenRegistry::add<Route::Login>([](const Route::Login& route) {
@@ -10,4 +11,6 @@ void registerAccountScreens() {
         login->setLoginFinishedBlock(route.loginFinishedBlock);
         return login;
     });
+    ScreenRegistry::add<Route::ShopInfo>(
+        [](const Route::ShopInfo&) { return new ShopInfoViewController; });
 }
