@@ -146,6 +146,7 @@ bool SwipeToDeleteRow::contentPointer(QEvent* event) {
             return false;
         m_tracking = true;
         m_swiping = false;
+        m_moved = false;
         m_pressGlobal = global;
         m_pressOffset = contentOffset();
         return false;
@@ -162,11 +163,11 @@ bool SwipeToDeleteRow::contentPointer(QEvent* event) {
                 m_slide->stop();
                 m_slideEnd.cancel();
                 m_deleteButton->show();
-            } else if (qAbs(dy) >= distance) {
-                // The list scrolls; the row stays as it is.
-                m_tracking = false;
-                return false;
             } else {
+                // Any other drag (the list's own, or sideways on a row that does not swipe)
+                // leaves the row as it is, and is no tap.
+                if (qMax(qAbs(dx), qAbs(dy)) >= distance)
+                    m_moved = true;
                 return false;
             }
         }
@@ -187,7 +188,7 @@ bool SwipeToDeleteRow::contentPointer(QEvent* event) {
         setOpen(false);
         return true;
     }
-    return false;
+    return m_moved;
 }
 
 bool SwipeToDeleteRow::pointerElsewhere(QObject* watched, QEvent* event) {

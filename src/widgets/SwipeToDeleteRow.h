@@ -11,7 +11,8 @@ class QVariantAnimation;
 // A list row with a phone's swipe to delete: a drag to the left slides the row's content
 // aside and uncovers the "删除" button at its right end; a drag back, a tap on the row, or a
 // tap anywhere else closes it again (that tap does nothing else). Works with a finger and with
-// a mouse. A tap that is no part of a swipe goes on to the row's owner, as on any row.
+// a mouse. A tap goes on to the row's owner, as on any row; a drag never does, so a row with
+// swiping switched off is simply a row that knows a tap from a drag.
 //
 // Subclasses put what the row shows into contentView().
 class SwipeToDeleteRow : public QWidget {
@@ -65,6 +66,7 @@ private:
     // list's own vertical drag.
     bool m_tracking = false;
     bool m_swiping = false;
+    bool m_moved = false;
     QPoint m_pressGlobal;
     int m_pressOffset = 0;
     // The tap that closed an open row elsewhere: its release is kept from its target too.

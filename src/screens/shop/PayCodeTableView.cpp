@@ -12,25 +12,24 @@ namespace {
 constexpr int kFirstPayCodeRow = 2;
 constexpr int kIconSize = 22;
 
+// The add row has no delete button: it does not swipe, but a drag on it is no tap either.
 QWidget* addRow() {
-    auto* row = new QWidget;
+    auto* row = new SwipeToDeleteRow;
     row->setObjectName(QStringLiteral("addPayCodeRow"));
+    row->setSwipeEnabled(false);
     row->setFixedHeight(PayCodeTableView::kAddRowHeight);
-    row->setAutoFillBackground(true);
-    QPalette white = row->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    row->setPalette(white);
     row->setCursor(Qt::PointingHandCursor);
-    auto* icon = new QLabel(row);
+    QWidget* content = row->contentView();
+    auto* icon = new QLabel(content);
     icon->setPixmap(UIImage::imageNamed(QStringLiteral("payCode_add"), {kIconSize, kIconSize}));
-    auto* title = new QLabel(PayCodeTableView::kAddRowText, row);
+    auto* title = new QLabel(PayCodeTableView::kAddRowText, content);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
                              .arg(Palette::css(Palette::text))
                              .arg(Metrics::fieldFontPx));
-    auto* disclosure = new QLabel(row);
+    auto* disclosure = new QLabel(content);
     disclosure->setObjectName(QStringLiteral("disclosureIndicator"));
     disclosure->setPixmap(UIImage::imageNamed(QStringLiteral("cell_arrow"), {8, 14}));
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new QHBoxLayout(content);
     layout->setContentsMargins(Metrics::margin, 0, Metrics::margin, 0);
     layout->setSpacing(Metrics::fieldSpacing);
     layout->addWidget(icon);
