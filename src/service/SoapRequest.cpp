@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -226,9 +227,17 @@ QVariant SoapRequest::decodeReplyText(const QString& text) {
 }
 
 QString SoapRequest::logExcerpt(const QString& text) {
-    if (text.size() <= kLogExcerptLength)
-        return text;
-    return QStringLiteral("(%1 characters) ").arg(text.size()) + text.left(kLogExcerptLength) +
+    // Replies carry identity-card numbers ("CardNo") too: every secret value of a JSON text
+    // is masked before anything is cut or written.
+    static const QRegularExpression secretValue(
+        QStringLiteral(
+            R"re("([A-Za-z_]*(?:pwd|password|card)[A-Za-z_]*)"(\s*:\s*)"(?:[^"\\]|\\.)*")re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString masked = text;
+    masked.replace(secretValue, QStringLiteral(R"("\1"\2"******")"));
+    if (masked.size() <= kLogExcerptLength)
+        return masked;
+    return QStringLiteral("(%1 characters) ").arg(masked.size()) + masked.left(kLogExcerptLength) +
            QStringLiteral("...");
 }
 

@@ -53,7 +53,8 @@ public:
     // SOAP fault.
     static inline const QString unreadableReplyText =
         QStringLiteral("The reply holds neither a result nor a fault");
-    // A long reply is logged by its length and its head only.
+    // A reply as the log shows it: passwords and identity-card numbers masked, and a long
+    // reply by its length and its head only.
     static constexpr qsizetype kLogExcerptLength = 512;
     static QString logExcerpt(const QString& text);
 

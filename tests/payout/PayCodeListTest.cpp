@@ -126,6 +126,25 @@ TEST_F(PayCodeListTest, aReplyWithoutAccountsEmptiesTheStoreAndTheList) {
     }
 }
 
+QStringList capturedLog;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
+    capturedLog << message;
+}
+
+// The fetched list carries every holder's identity-card number; none of it is logged.
+TEST_F(PayCodeListTest, fetchedIdentityCardsNeverReachTheLog) {
+    capturedLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    reply("getBankCode", {{"Msg", "1"}, {"BankCode", QVariantList{account("3333", "1")}}});
+    openList();
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(shownCodes(), QStringList{"3333"});
+    EXPECT_EQ(table()->payCodes().first()->cardNo, "330106198801011234");
+    const QString log = capturedLog.join('\n');
+    EXPECT_TRUE(log.contains("phone = 13800000000")) << log.toStdString();
+    EXPECT_FALSE(log.contains("330106198801011234")) << log.toStdString();
+}
+
 // Another user's accounts on the same phone are neither shown nor removed.
 TEST_F(PayCodeListTest, theListIsTheLoggedInUsers) {
     storeAccounts({account("1111", "1")});
