@@ -3,6 +3,7 @@
 #include "PayoutHarness.h"
 
 #include "screens/shop/AddPayCodeViewController.h"
+#include "support/LogCapture.h"
 #include "widgets/GeoAreaPickerView.h"
 #include "widgets/PullDownView.h"
 #include "widgets/SegmentedControl.h"
@@ -14,11 +15,6 @@
 namespace {
 
 using Kind = ScreenHarness::HUDKind;
-
-QStringList capturedLog;
-void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
-    capturedLog << message;
-}
 
 class AddPayCodeTest : public PayoutHarness {
 protected:
@@ -295,13 +291,13 @@ TEST_F(AddPayCodeTest, anEditWithoutABankNameAsksForOne) {
 TEST_F(AddPayCodeTest, theIdentityCardNumberNeverReachesTheLog) {
     AddPayCodeViewController* form = openAdd();
     fillBankCard(form);
-    capturedLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
-    replyMsg("addPaycode", "1");
-    submit();
-    qInstallMessageHandler(previous);
-    const QString log = capturedLog.join('\n');
-    EXPECT_TRUE(log.contains("addPaycode") || log.contains("card")) << log.toStdString();
+    QString log;
+    {
+        const LogCapture capture;
+        replyMsg("addPaycode", "1");
+        submit();
+        log = capture.lines().join('\n');
+    }
     EXPECT_TRUE(log.contains("card = ******")) << log.toStdString();
     EXPECT_FALSE(log.contains("33010619900101002X")) << log.toStdString();
     EXPECT_EQ(transport->lastSent().params.value("card"), "33010619900101002X");

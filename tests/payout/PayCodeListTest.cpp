@@ -8,6 +8,7 @@
 #include "screens/shop/PayCodeTableView.h"
 #include "screens/shop/UserPayCodeViewController.h"
 #include "state/Tools.h"
+#include "support/LogCapture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -126,21 +127,14 @@ TEST_F(PayCodeListTest, aReplyWithoutAccountsEmptiesTheStoreAndTheList) {
     }
 }
 
-QStringList capturedLog;
-void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
-    capturedLog << message;
-}
-
 // The fetched list carries every holder's identity-card number; none of it is logged.
 TEST_F(PayCodeListTest, fetchedIdentityCardsNeverReachTheLog) {
-    capturedLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    const LogCapture capture;
     reply("getBankCode", {{"Msg", "1"}, {"BankCode", QVariantList{account("3333", "1")}}});
     openList();
-    qInstallMessageHandler(previous);
     ASSERT_EQ(shownCodes(), QStringList{"3333"});
     EXPECT_EQ(table()->payCodes().first()->cardNo, "330106198801011234");
-    const QString log = capturedLog.join('\n');
+    const QString log = capture.lines().join('\n');
     EXPECT_TRUE(log.contains("phone = 13800000000")) << log.toStdString();
     EXPECT_FALSE(log.contains("330106198801011234")) << log.toStdString();
 }

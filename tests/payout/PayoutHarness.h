@@ -2,7 +2,6 @@
 
 #include "frame/BaseNavigationController.h"
 #include "frame/BaseViewController.h"
-#include "state/store/CoreDataManager.h"
 #include "state/store/PayCodeEntityManager.h"
 #include "support/ScreenHarness.h"
 
@@ -13,7 +12,7 @@
 #include <optional>
 
 // Screen tests of the personal information, its editors and the payout accounts: a logged-in
-// shop owner (or clerk), the local store in the test's folder, and a plain root screen.
+// shop owner (or clerk) and a plain root screen (the local store is the test's own).
 class PayoutHarness : public ScreenHarness {
 protected:
     static inline const QString kOwnerPhone = QStringLiteral("13800000000");
@@ -21,16 +20,10 @@ protected:
 
     void SetUp() override {
         ScreenHarness::SetUp();
-        CoreDataManager::setDefaultDocumentsDirectory(tempPath("store"));
         logIn(record(true));
         auto* root = new BaseViewController;
         root->setObjectName(QStringLiteral("root"));
         showRoot(root);
-    }
-
-    void TearDown() override {
-        ScreenHarness::TearDown();
-        CoreDataManager::setDefaultDocumentsDirectory(QString());
     }
 
     // The session record of the owner or of a clerk, as a login leaves it.
