@@ -2,5 +2,12 @@
 
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
+#include "screens/exchange/GiftExchangeViewController.h"
 
-void registerExchangeScreens() {}
+void registerExchangeScreens() {
+    ScreenRegistry::add<Route::GiftExchange>([](const Route::GiftExchange& route) {
+        auto* screen = new GiftExchangeViewController;
+        screen->setMemberPhone(route.memberPhone);
+        return screen;
+    });
+}

@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the exchange screens in ScreenRegistry.
+// Registers the exchange screens in ScreenRegistry: gift and voucher exchange (the goods list
+// opens from it).
 void registerExchangeScreens();
