@@ -1,5 +1,6 @@
 // The single-date picker panel and its wheels: the date it starts on, what "确定" and "取消"
 // hand over, the slide in and out of its view, and the bounds the date-range dialog relies on.
+#include "DatePrinter.h"
 #include "support/PlatformFixture.h"
 #include "support/QtPrinters.h"
 
@@ -13,12 +14,7 @@
 #include <QWheelEvent>
 
 #include <optional>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QDate& date, std::ostream* os) {
-    *os << date.toString(Qt::ISODate).toStdString();
-}
 
 namespace {
 

@@ -138,11 +138,14 @@ void MemberIntegralAndGiftViewController::reloadTable() {
 }
 
 QString MemberIntegralAndGiftViewController::sectionHeader(int section) const {
-    auto* header =
-        m_tableView
-            ? m_tableView->findChild<QLabel*>(QStringLiteral("sectionHeader%1").arg(section))
-            : nullptr;
-    return header ? header->text() : QString();
+    // The table's own rows: widgets of a previous reload may still wait for their deletion.
+    const QString name = QStringLiteral("sectionHeader%1").arg(section);
+    for (int i = 0; m_tableView && i < m_tableView->count(); ++i) {
+        auto* header = qobject_cast<QLabel*>(m_tableView->itemWidget(m_tableView->item(i)));
+        if (header && header->objectName() == name)
+            return header->text();
+    }
+    return {};
 }
 
 QList<ExchangeGiftTableViewCell*>
