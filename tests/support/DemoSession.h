@@ -24,6 +24,8 @@ public:
     // The demo login of the given UserLogin answer and role ("1" and the owner first).
     DemoData::Login login(const QString& rolePrefix) const;
     QUrl baseUrl() const { return m_service ? m_service->baseUrl() : QUrl(); }
+    // The running service, for tests that look into its database; null before start().
+    KoviraService* service() const { return m_service.get(); }
 
 private:
     QTemporaryDir m_dir;
