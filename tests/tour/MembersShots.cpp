@@ -2,6 +2,7 @@
 // both modes, and the goods list of a member.
 #include "Tour.h"
 
+#include "frame/AlertView.h"
 #include "frame/AppDelegate.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/ImageLoader.h"
@@ -19,6 +20,7 @@
 #include "widgets/VellDatePickerView.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -45,8 +47,26 @@ bool registration(Tour& tour) {
     auto* form = top<MemberRegisterViewController>(*app);
     if (!form)
         return tour.fail(QStringLiteral("the registration form did not open"));
+    // A number that is already a member's: the way to crediting or exchanging instead.
+    QLineEdit* phoneField = field(form, "memberPhoneTextFiled");
+    phoneField->setFocus(Qt::MouseFocusReason);
+    Tour::typeInto(phoneField, kRegularMember);
+    phoneField->clearFocus();
+    const auto alertShown = [window] {
+        for (auto* alert : window->findChildren<AlertView*>())
+            if (alert->isVisible())
+                return alert;
+        return static_cast<AlertView*>(nullptr);
+    };
+    if (!tour.waitFor([&] { return alertShown() != nullptr; }))
+        return tour.fail(QStringLiteral("the member check did not answer"));
+    if (!tour.save(window, QStringLiteral("member-register-known-number.png")))
+        return false;
+    alertShown()->buttons().constLast()->click(); // "取消"
+
     const QString phone = QStringLiteral("13912340001");
-    Tour::typeInto(field(form, "memberPhoneTextFiled"), phone);
+    Tour::typeInto(phoneField, phone);
+    phoneField->clearFocus();
     Tour::typeInto(field(form, "passwordTextFiled"), QStringLiteral("123456"));
     Tour::typeInto(field(form, "passwordAgainTextFiled"), QStringLiteral("123456"));
     Tour::typeInto(field(form, "memberNameTextFiled"), QStringLiteral("王小玲"));
@@ -131,7 +151,12 @@ bool exchange(Tour& tour) {
         return true;
     };
     tour.waitFor(picturesIn);
-    return tour.save(window, QStringLiteral("exchange-goods-list.png"));
+    if (!tour.save(window, QStringLiteral("exchange-goods-list.png")))
+        return false;
+    // Further down: the goods the member's points do not cover yet.
+    auto* table = goods->findChild<QListWidget*>(QStringLiteral("tableView"));
+    table->scrollToBottom();
+    return tour.save(window, QStringLiteral("exchange-goods-list-not-enough.png"));
 }
 
 const TourStops stops(50, "members", [](Tour& tour) {

@@ -49,7 +49,7 @@ void UpDateMemberInfoViewController::viewDidLoad() {
     m_memberPhoneLabel->setFixedHeight(Metrics::fieldHeight);
     // Lined up with the text inside the fields below.
     m_memberPhoneLabel->setStyleSheet(
-        QStringLiteral("color: %1; font-size: %2px; padding-left: 9px;")
+        QStringLiteral("color: %1; font-size: %2px; padding-left: 7px;")
             .arg(Palette::css(Palette::text))
             .arg(Metrics::fieldFontPx));
     m_scrollView->addRow(
