@@ -129,7 +129,8 @@ void GiftExchangeViewController::viewDidLoad() {
 }
 
 void GiftExchangeViewController::buildContent() {
-    auto* modeBar = new QWidget(this);
+    m_modeBar = new QWidget(this);
+    QWidget* modeBar = m_modeBar;
     modeBar->setObjectName(QStringLiteral("modeBar"));
     modeBar->setAutoFillBackground(true);
     QPalette palette = modeBar->palette();
@@ -209,8 +210,7 @@ void GiftExchangeViewController::resizeEvent(QResizeEvent* event) {
     BaseViewController::resizeEvent(event);
     if (!m_scrollView)
         return;
-    if (auto* modeBar = findChild<QWidget*>(QStringLiteral("modeBar")))
-        modeBar->setGeometry(0, 0, width(), kModeBarHeight);
+    m_modeBar->setGeometry(0, 0, width(), kModeBarHeight);
     m_scrollView->setGeometry(0, kModeBarHeight, width(), qMax(0, height() - kModeBarHeight));
 }
 

@@ -83,6 +83,7 @@ private:
 
     QString m_memberPhone;
     QVariantMap m_memberIntegralInfo;
+    QWidget* m_modeBar = nullptr;
     SegmentedControl* m_giftExchangeTypeSegmentedControl = nullptr;
     FormScrollView* m_scrollView = nullptr;
     QWidget* m_fieldsArea = nullptr;
