@@ -12,6 +12,10 @@
 #include <QTextStream>
 #include <QTime>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
+
 namespace {
 
 QTextStream& out() {
@@ -21,6 +25,19 @@ QTextStream& out() {
 
 void print(const QString& line) {
     out() << line << Qt::endl;
+}
+
+// Raises the soft limit on open files to the hard one and returns it.
+int openFilesAllowed() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return int(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
 }
 
 } // namespace
@@ -41,8 +58,23 @@ int main(int argc, char** argv) {
         QStringLiteral("port"), QStringLiteral("Port to listen on (default %1).").arg(build.port),
         QStringLiteral("port"), QString::number(build.port));
     const QCommandLineOption dbOption(
-        QStringLiteral("db"), QStringLiteral("SQLite file (default kovira-service.sqlite)."),
-        QStringLiteral("path"), QStringLiteral("kovira-service.sqlite"));
+        QStringLiteral("db"),
+        QStringLiteral("SQLite file, or PostgreSQL database as postgresql://user@host:port/name "
+                       "(default kovira-service.sqlite)."),
+        QStringLiteral("path-or-address"), QStringLiteral("kovira-service.sqlite"));
+    const QCommandLineOption workersOption(
+        QStringLiteral("workers"),
+        QStringLiteral("Threads answering calls, each with its own database connection "
+                       "(default 4)."),
+        QStringLiteral("count"), QStringLiteral("4"));
+    const QCommandLineOption connectionsOption(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Open client connections at most; more are answered busy (default 256)."),
+        QStringLiteral("count"), QStringLiteral("256"));
+    const QCommandLineOption idleOption(
+        QStringLiteral("idle-timeout"),
+        QStringLiteral("Seconds a client connection may stay silent (default 10)."),
+        QStringLiteral("seconds"), QStringLiteral("10"));
     const QCommandLineOption prefixOption(
         QStringLiteral("key-prefix"),
         QStringLiteral("Request key prefix shared with the app (default %1).").arg(build.keyPrefix),
@@ -55,8 +87,8 @@ int main(int argc, char** argv) {
         QStringLiteral("folder"), QStringLiteral("points-codes"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Print only SMS messages and problems."));
-    parser.addOptions(
-        {listenOption, portOption, dbOption, prefixOption, demoOption, codesOption, quietOption});
+    parser.addOptions({listenOption, portOption, dbOption, workersOption, connectionsOption,
+                       idleOption, prefixOption, demoOption, codesOption, quietOption});
     parser.process(app);
 
     const QHostAddress address(parser.value(listenOption));
@@ -74,9 +106,28 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const auto count = [&](const QCommandLineOption& option, int minimum, int maximum) {
+        bool ok = false;
+        const int value = parser.value(option).toInt(&ok);
+        if (!ok || value < minimum || value > maximum) {
+            print(QStringLiteral("kovira-service: --%1 must be a whole number from %2 to %3")
+                      .arg(option.names().constFirst())
+                      .arg(minimum)
+                      .arg(maximum));
+            std::exit(2);
+        }
+        return value;
+    };
+
     const bool quiet = parser.isSet(quietOption);
     ServiceOptions options;
     options.dbPath = parser.value(dbOption);
+    options.workers = count(workersOption, 1, 256);
+    options.idleTimeoutMs = count(idleOption, 1, 3600) * 1000;
+    // Every client connection is a descriptor, and so is every database connection: the cap
+    // stays below what the system allows this process.
+    options.maximumConnections = std::min(count(connectionsOption, 1, 100000),
+                                          openFilesAllowed() - 64 - 2 * options.workers);
     options.keyPrefix = prefix;
     options.console = [quiet](const QString& line) {
         if (line.startsWith(QLatin1String("SMS to ")))

@@ -346,9 +346,14 @@ QImage PictureLibrary::draw(const QString& name) {
 }
 
 QByteArray PictureLibrary::png(const QString& name) {
-    const auto cached = m_cache.constFind(name);
-    if (cached != m_cache.cend())
-        return cached.value();
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto cached = m_cache.constFind(name);
+        if (cached != m_cache.cend())
+            return cached.value();
+    }
+    // Drawn outside the lock: two workers may draw the same picture once each, but nobody
+    // waits for somebody else's drawing.
     const QImage image = draw(name);
     if (image.isNull())
         return {};
@@ -356,6 +361,7 @@ QByteArray PictureLibrary::png(const QString& name) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    const QMutexLocker lock(&m_mutex);
     m_cache.insert(name, bytes);
     return bytes;
 }
