@@ -208,7 +208,8 @@ bool Database::connect(QString* error) {
     try {
         if (m_location.isPostgres()) {
             const QString encoding =
-                Sql::scalar(m_db, QStringLiteral("SHOW server_encoding")).toString();
+                Sql::scalar(m_db, QStringLiteral("SELECT current_setting('server_encoding')"))
+                    .toString();
             if (encoding != QLatin1String("UTF8"))
                 return fail(QStringLiteral("%1 stores text as %2; the service needs a UTF8 "
                                            "database (CREATE DATABASE ... ENCODING 'UTF8')")

@@ -128,8 +128,9 @@ protected:
             .toInt();
     }
 };
+KOVIRA_ON_BOTH_BACKENDS(ConcurrencyTest);
 
-TEST_F(ConcurrencyTest, SameCodeFromManySimultaneousClientsIsCreditedOnce) {
+TEST_P(ConcurrencyTest, SameCodeFromManySimultaneousClientsIsCreditedOnce) {
     const QString code = newMilkCode();
     Burst burst;
     for (int i = 0; i < 40; ++i)
@@ -151,7 +152,7 @@ TEST_F(ConcurrencyTest, SameCodeFromManySimultaneousClientsIsCreditedOnce) {
     EXPECT_EQ(balanceOf(member), 30);
 }
 
-TEST_F(ConcurrencyTest, SameCodeThroughServicesSharingTheDatabaseIsCreditedOnce) {
+TEST_P(ConcurrencyTest, SameCodeThroughServicesSharingTheDatabaseIsCreditedOnce) {
     const auto second = startAnotherService();
     const auto third = startAnotherService();
     const quint16 ports[] = {service->port(), second->port(), third->port()};
@@ -175,7 +176,7 @@ TEST_F(ConcurrencyTest, SameCodeThroughServicesSharingTheDatabaseIsCreditedOnce)
     EXPECT_EQ(balanceOf(member), 120);
 }
 
-TEST_F(ConcurrencyTest, ExchangesRacingOnOneBalanceNeverOverdrawIt) {
+TEST_P(ConcurrencyTest, ExchangesRacingOnOneBalanceNeverOverdrawIt) {
     const auto second = startAnotherService();
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
@@ -223,7 +224,7 @@ TEST_F(ConcurrencyTest, ExchangesRacingOnOneBalanceNeverOverdrawIt) {
     }
 }
 
-TEST_F(ConcurrencyTest, OneVoucherCodeSentManyTimesAtOnceIsSpentOnce) {
+TEST_P(ConcurrencyTest, OneVoucherCodeSentManyTimesAtOnceIsSpentOnce) {
     const auto second = startAnotherService();
     givePoints(member, 40); // 1200
     ASSERT_EQ(

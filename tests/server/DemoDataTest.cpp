@@ -35,8 +35,9 @@ protected:
 
     QTemporaryDir m_codes;
 };
+KOVIRA_ON_BOTH_BACKENDS(DemoDataTest);
 
-TEST_F(DemoDataTest, PrintedLoginsAnswerAsPrinted) {
+TEST_P(DemoDataTest, PrintedLoginsAnswerAsPrinted) {
     const DemoData::Report report = load();
     ASSERT_TRUE(report.loaded) << report.reason.toStdString();
     ASSERT_FALSE(report.logins.isEmpty());
@@ -55,7 +56,7 @@ TEST_F(DemoDataTest, PrintedLoginsAnswerAsPrinted) {
     EXPECT_FALSE(owner.field(QStringLiteral("PayCode")).isEmpty());
 }
 
-TEST_F(DemoDataTest, ShopHasHistoryNewsAndUnusedCodesReadyToScan) {
+TEST_P(DemoDataTest, ShopHasHistoryNewsAndUnusedCodesReadyToScan) {
     const DemoData::Report report = load();
     ASSERT_TRUE(report.loaded);
     const QString owner = report.logins[0].phone;
@@ -123,7 +124,7 @@ TEST_F(DemoDataTest, ShopHasHistoryNewsAndUnusedCodesReadyToScan) {
     }
 }
 
-TEST_F(DemoDataTest, CodesAreWrittenAsTextAndAsScannablePictures) {
+TEST_P(DemoDataTest, CodesAreWrittenAsTextAndAsScannablePictures) {
     const DemoData::Report report = load();
     ASSERT_TRUE(report.loaded);
     const QDir dir(m_codes.path());
@@ -146,7 +147,7 @@ TEST_F(DemoDataTest, CodesAreWrittenAsTextAndAsScannablePictures) {
     EXPECT_EQ(decode(QImage(dir.filePath(QStringLiteral("barcode/%1.png").arg(barCode)))), barCode);
 }
 
-TEST_F(DemoDataTest, LoadsOnlyIntoAnEmptyDatabase) {
+TEST_P(DemoDataTest, LoadsOnlyIntoAnEmptyDatabase) {
     ASSERT_TRUE(load().loaded);
     const DemoData::Report second = load();
     EXPECT_FALSE(second.loaded);
