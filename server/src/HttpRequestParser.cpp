@@ -67,7 +67,7 @@ HttpRequest HttpRequestParser::take() {
 }
 
 bool HttpRequestParser::hasPartialRequest() const {
-    return m_state == State::Incomplete && m_buffer.size() > m_position;
+    return m_state == State::Incomplete && (m_stage != Stage::Head || m_buffer.size() > m_position);
 }
 
 void HttpRequestParser::fail(int status, const QString& reason, qint64 remaining) {

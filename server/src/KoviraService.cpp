@@ -125,6 +125,7 @@ bool KoviraService::start(const QHostAddress& address, quint16 port, QString* er
             worker->endpoint = std::make_unique<SoapEndpoint>(
                 worker->database, *m_clock, *m_hasher, *m_outbox, *m_registry, m_options.keyPrefix,
                 [this](const QString& line) { log(line); });
+            worker->endpoint->setCallObserver(m_options.callStarted);
             worker->pages = std::make_unique<WebPages>(worker->database, *m_pictures);
             return worker;
         },
@@ -157,6 +158,10 @@ QUrl KoviraService::baseUrl() const {
 
 int KoviraService::openConnections() const {
     return m_frontEnd->openConnections();
+}
+
+int KoviraService::queuedCalls() const {
+    return m_workers->queued();
 }
 
 QByteArray KoviraService::answer(const QByteArray& body, int* status) {

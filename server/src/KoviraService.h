@@ -46,6 +46,8 @@ struct ServiceOptions {
     // Where the service writes its lines (calls, SMS); null: nowhere. Always called on the
     // thread that created the service.
     std::function<void(const QString& line)> console;
+    // Told each method's name as a worker begins the call, on the worker's thread.
+    std::function<void(const QString& method)> callStarted;
 };
 
 // The substitute loyalty service: the SOAP endpoint the app calls, over its database, with
@@ -71,6 +73,8 @@ public:
     QUrl baseUrl() const;
     // Client connections open now.
     int openConnections() const;
+    // Calls waiting for a free worker now.
+    int queuedCalls() const;
 
     // Answers one SOAP request body as the HTTP endpoint would, without HTTP, on this thread.
     QByteArray answer(const QByteArray& body, int* status = nullptr);

@@ -75,6 +75,8 @@ SoapEndpoint::Answer SoapEndpoint::handle(const QByteArray& body, const QString&
                          call.method);
     }
 
+    if (m_callObserver)
+        m_callObserver(call.method);
     QJsonObject reply;
     std::vector<std::function<void()>> afterCommit;
     for (int attempt = 1;; ++attempt) {

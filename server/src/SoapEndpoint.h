@@ -32,6 +32,12 @@ public:
                  Console console);
     Q_DISABLE_COPY_MOVE(SoapEndpoint)
 
+    // Told the method's name as each call begins, before its transaction (monitoring; tests
+    // hold a call there).
+    void setCallObserver(std::function<void(const QString& method)> observer) {
+        m_callObserver = std::move(observer);
+    }
+
     // baseUrl: "http://host:port" as the client reached the service (for picture links).
     Answer handle(const QByteArray& body, const QString& baseUrl);
 
@@ -52,4 +58,5 @@ private:
     const MethodRegistry& m_registry;
     QString m_keyPrefix;
     Console m_console;
+    std::function<void(const QString& method)> m_callObserver;
 };
