@@ -42,7 +42,7 @@ int connectTo(quint16 port) {
 struct Client {
     int fd = -1;
     bool keepAliveLearned = true; // the server's "Connection" answer
-    std::size_t next = 0;         // index into the plan's requests of the current request
+    std::size_t request = 0;      // index into the plan's requests of the current request
     bool busy = false;
     QByteArray out;
     qsizetype sent = 0;
@@ -104,6 +104,7 @@ HttpLoad::~HttpLoad() {
 void HttpLoad::start(Plan plan) {
     m_plan = std::move(plan);
     m_results.clear();
+    m_completed.store(0);
     m_finished.store(false);
     m_stop.store(false);
     m_thread = std::thread([this] { run(); });
@@ -131,8 +132,10 @@ void HttpLoad::run() {
     };
     const auto finish = [&](Client& client, Result result) {
         result.latencyNs = nowNs() - client.started;
+        result.request = client.request;
         const bool failed = !result.error.isEmpty();
         m_results.push_back(std::move(result));
+        m_completed.fetch_add(1);
         client.busy = false;
         client.in.clear();
         if (!client.keepAliveLearned || !m_plan.keepAlive || failed) {
@@ -141,7 +144,8 @@ void HttpLoad::run() {
         }
     };
     const auto launch = [&](Client& client) {
-        const Request& request = m_plan.requests[issued % total];
+        client.request = issued % total;
+        const Request& request = m_plan.requests[client.request];
         ++issued;
         if (client.fd < 0) {
             client.fd = connectTo(request.port);
@@ -153,7 +157,7 @@ void HttpLoad::run() {
         client.busy = true;
         client.started = nowNs();
         if (client.fd < 0)
-            finish(client, Result{0, {}, 0, QStringLiteral("cannot connect")});
+            finish(client, Result{0, 0, {}, 0, QStringLiteral("cannot connect")});
     };
 
     std::vector<pollfd> polls(static_cast<std::size_t>(count));
@@ -177,7 +181,7 @@ void HttpLoad::run() {
         const qint64 late = nowNs() - qint64(m_plan.timeoutMs) * 1000000;
         for (Client& client : clients)
             if (client.busy && client.started < late)
-                finish(client, Result{0, {}, 0, QStringLiteral("no answer in time")});
+                finish(client, Result{0, 0, {}, 0, QStringLiteral("no answer in time")});
         for (std::size_t i = 0; i < clients.size(); ++i) {
             Client& client = clients[i];
             if (!client.busy || polls[i].revents == 0)
@@ -189,7 +193,8 @@ void HttpLoad::run() {
                 if (n > 0)
                     client.sent += n;
                 else if (n < 0 && errno != EAGAIN && errno != EINTR)
-                    finish(client, Result{0, {}, 0, QString::fromLocal8Bit(std::strerror(errno))});
+                    finish(client,
+                           Result{0, 0, {}, 0, QString::fromLocal8Bit(std::strerror(errno))});
                 continue;
             }
             char chunk[65536];
@@ -202,12 +207,12 @@ void HttpLoad::run() {
                 const int status = parseAnswer(client.in, &body, &keepAlive, &consumed);
                 if (status >= 0) {
                     client.keepAliveLearned = keepAlive;
-                    finish(client, Result{status, body, 0, QString()});
+                    finish(client, Result{0, status, body, 0, QString()});
                 }
             } else if (n == 0) {
-                finish(client, Result{0, {}, 0, QStringLiteral("closed before the answer")});
+                finish(client, Result{0, 0, {}, 0, QStringLiteral("closed before the answer")});
             } else if (errno != EAGAIN && errno != EINTR) {
-                finish(client, Result{0, {}, 0, QString::fromLocal8Bit(std::strerror(errno))});
+                finish(client, Result{0, 0, {}, 0, QString::fromLocal8Bit(std::strerror(errno))});
             }
         }
     }

@@ -19,7 +19,8 @@ public:
         QByteArray bytes;
     };
     struct Result {
-        int status = 0; // 0: no answer (see error)
+        std::size_t request = 0; // index into the plan's requests
+        int status = 0;          // 0: no answer (see error)
         QByteArray body;
         qint64 latencyNs = 0; // from the first byte sent (or the connect) to the last received
         QString error;
@@ -50,6 +51,8 @@ public:
     // Starts the run on its own thread.
     void start(Plan plan);
     bool isFinished() const { return m_finished.load(); }
+    // Answers (or failures) so far; safe to read while the run goes on.
+    int completed() const { return m_completed.load(); }
     // Blocks until the run is over.
     void wait();
     // Ends a run with a duration early (the answers in flight are awaited).
@@ -67,5 +70,6 @@ private:
     qint64 m_elapsedNs = 0;
     std::thread m_thread;
     std::atomic<bool> m_finished{false};
+    std::atomic<int> m_completed{0};
     std::atomic<bool> m_stop{false};
 };
