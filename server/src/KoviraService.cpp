@@ -175,6 +175,10 @@ QList<SmsMessage> KoviraService::smsTo(const QString& phone) {
     return SmsOutbox::messagesTo(m_database->connection(), phone);
 }
 
+QString KoviraService::lastSmsCode(const QString& phone) {
+    return SmsOutbox::lastCodeTo(m_database->connection(), phone);
+}
+
 Database& KoviraService::database() {
     return *m_database;
 }

@@ -81,6 +81,9 @@ public:
 
     // The text messages sent to a phone, oldest first.
     QList<SmsMessage> smsTo(const QString& phone);
+    // The six-digit code of the latest text message to the phone (a password reset or an
+    // exchange code); empty when none was sent. For tests that play the person reading it.
+    QString lastSmsCode(const QString& phone);
 
     // The connection of the service's own thread (for the brand's tools and tests).
     Database& database();

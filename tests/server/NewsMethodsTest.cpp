@@ -109,6 +109,8 @@ TEST_P(NewsMethodsTest, PointsCodeLinkAndGatewayPagesShowTheCode) {
     EXPECT_TRUE(html.contains(shopName));
     EXPECT_TRUE(html.contains(QStringLiteral("href=\"/scan\"")));
     EXPECT_TRUE(html.contains(QStringLiteral("function getCode(")));
+    // The app reads the page's title for its navigation bar.
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>禾悦妈妈应急通道</title>")));
 
     const RawReply json = get(QStringLiteral("/gw/code?b=%1").arg(code.toLower()));
     EXPECT_EQ(json.contentType, QByteArrayLiteral("application/json; charset=utf-8"));

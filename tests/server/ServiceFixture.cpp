@@ -15,7 +15,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QTimer>
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -142,11 +141,7 @@ qint64 ServiceTest::balanceOf(const QString& memberPhone) {
 }
 
 QString ServiceTest::lastSmsCode(const QString& phone) {
-    const QList<SmsMessage> messages = service->smsTo(phone);
-    if (messages.isEmpty())
-        return {};
-    static const QRegularExpression sixDigits(QStringLiteral("\\b(\\d{6})\\b"));
-    return sixDigits.match(messages.constLast().text).captured(1);
+    return service->lastSmsCode(phone);
 }
 
 CallResult ServiceTest::call(const QString& method, QVariantMap params) {
