@@ -102,6 +102,7 @@ void HttpFrontEnd::handle(const HttpRequest& request, const HttpReply& reply) {
         }
         call.kind = FrontEndCall::Kind::Soap;
         call.body = request.body;
+        call.method = SoapCodec::peekMethod(call.body);
     } else if (reading && path == QLatin1String("/health")) {
         reply.send(HttpResponse::text(200, "ok\n"));
         return;

@@ -16,6 +16,7 @@ struct FrontEndCall {
     enum class Kind { Soap, Page };
     Kind kind = Kind::Soap;
     QByteArray body; // Soap
+    QString method;  // Soap: the method's name, when the body gets that far
     QString path;    // Page
     QUrlQuery query; // Page
     QString baseUrl; // "http://host:port" as the client reached the service

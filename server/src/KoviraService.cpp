@@ -67,6 +67,11 @@ KoviraService::KoviraService(ServiceOptions options, QObject* parent)
         [this](FrontEndCall call, std::function<void(const HttpAnswer&)> done) {
             // The answer travels back to this thread; a front end gone by then drops it.
             QPointer<HttpFrontEnd> frontEnd = m_frontEnd.get();
+            // Password hashes go to the slow lane, which never takes every worker.
+            const auto lane =
+                call.kind == FrontEndCall::Kind::Soap && m_registry->isSlow(call.method)
+                    ? WorkerPool<ServiceWorker>::Lane::Slow
+                    : WorkerPool<ServiceWorker>::Lane::Quick;
             return m_workers->submit(
                 [call = std::move(call), done = std::move(done), frontEnd](ServiceWorker& worker) {
                     if (worker.database.isLost()) {
@@ -85,7 +90,8 @@ KoviraService::KoviraService(ServiceOptions options, QObject* parent)
                         : worker.pages->answer(call.path, call.query, call.baseUrl);
                     QMetaObject::invokeMethod(
                         frontEnd, [done, answer] { done(answer); }, Qt::QueuedConnection);
-                });
+                },
+                lane);
         });
 }
 

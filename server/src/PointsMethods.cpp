@@ -197,7 +197,8 @@ void PointsMethods::registerIn(MethodRegistry& registry) {
                   {QStringLiteral("userphone"), QStringLiteral("phone"), QStringLiteral("pwd"),
                    QStringLiteral("birthday"), QStringLiteral("name")},
                   Mode::Write,
-                  registerMember});
+                  registerMember,
+                  true});
     registry.add({QStringLiteral("updateVipInfo"),
                   {QStringLiteral("phone"), QStringLiteral("birthday"), QStringLiteral("pwd"),
                    QStringLiteral("name")},

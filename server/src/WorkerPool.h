@@ -12,7 +12,9 @@
 
 // Threads that take jobs from one queue, each with a State of its own that lives and dies
 // on its thread (the service's workers: a database connection each, with the endpoint and
-// pages over it). A job runs on whichever worker is free first.
+// pages over it). A job runs on whichever worker is free first. Slow jobs (a password hash)
+// run on at most slowLimit workers at a time, so the others stay free for the quick ones:
+// a burst of logins does not hold up the calls behind it.
 template <typename State> class WorkerPool final {
 public:
     using Job = std::function<void(State& state)>;
@@ -27,6 +29,7 @@ public:
     // reason when one could not (the pool is stopped again then).
     bool start(int threads, int maximumQueued, Factory factory, QString* error) {
         m_maximumQueued = maximumQueued;
+        m_slowLimit = std::max(1, threads / 2);
         m_factory = std::move(factory);
         m_stopping = false;
         m_ready = 0;
@@ -47,15 +50,20 @@ public:
         return false;
     }
 
-    // Queues a job; false when the queue is full (the caller answers "busy").
-    bool submit(Job job) {
+    enum class Lane { Quick, Slow };
+
+    // Queues a job; false when its lane's queue is full (the caller answers "busy").
+    bool submit(Job job, Lane lane = Lane::Quick) {
         {
             std::lock_guard lock(m_mutex);
-            if (m_stopping || int(m_queue.size()) >= m_maximumQueued)
+            // Each lane has its own room: waiting logins do not crowd out quick calls.
+            std::deque<Job>& queue = lane == Lane::Slow ? m_slowQueue : m_queue;
+            if (m_stopping || int(queue.size()) >= m_maximumQueued)
                 return false;
-            m_queue.push_back(std::move(job));
+            queue.push_back(std::move(job));
         }
-        m_changed.notify_one();
+        // Every worker looks: the one woken may not be allowed a slow job.
+        m_changed.notify_all();
         return true;
     }
 
@@ -65,6 +73,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_stopping = true;
             m_queue.clear();
+            m_slowQueue.clear();
         }
         m_changed.notify_all();
         for (auto& thread : m_threads)
@@ -75,10 +84,13 @@ public:
     int threadCount() const { return int(m_threads.size()); }
     int queued() const {
         std::lock_guard lock(m_mutex);
-        return int(m_queue.size());
+        return queuedLocked();
     }
 
 private:
+    int queuedLocked() const { return int(m_queue.size() + m_slowQueue.size()); }
+    bool slowAllowed() const { return !m_slowQueue.empty() && m_slowRunning < m_slowLimit; }
+
     void run(int index) {
         QString error;
         std::unique_ptr<State> state = m_factory(index, &error);
@@ -93,15 +105,29 @@ private:
             return;
         for (;;) {
             Job job;
+            bool slow = false;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+                m_changed.wait(lock,
+                               [&] { return m_stopping || !m_queue.empty() || slowAllowed(); });
                 if (m_stopping)
                     break;
-                job = std::move(m_queue.front());
-                m_queue.pop_front();
+                // Quick jobs first: they are what the slow ones would otherwise hold up.
+                slow = m_queue.empty();
+                std::deque<Job>& from = slow ? m_slowQueue : m_queue;
+                job = std::move(from.front());
+                from.pop_front();
+                if (slow)
+                    ++m_slowRunning;
             }
             job(*state);
+            if (slow) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    --m_slowRunning;
+                }
+                m_changed.notify_all();
+            }
         }
         // The state (a database connection) is closed on the thread that opened it.
         state.reset();
@@ -110,6 +136,9 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_queue;
+    std::deque<Job> m_slowQueue;
+    int m_slowLimit = 1;
+    int m_slowRunning = 0;
     std::vector<std::unique_ptr<QThread>> m_threads;
     Factory m_factory;
     int m_maximumQueued = 0;

@@ -215,7 +215,7 @@ protected:
         options.workers = 2;
         options.maximumQueuedCalls = 1;
         options.callStarted = [this](const QString& method) {
-            if (method == QLatin1String("UserLogin")) {
+            if (method == QLatin1String("UserLogin") || method == QLatin1String("getUserInfo")) {
                 m_loginsStarted.release();
                 m_loginGate.acquire();
             }
@@ -239,11 +239,15 @@ protected:
                     {{QStringLiteral("phone"), owner}, {QStringLiteral("pwd"), ownerPassword}});
     }
 
+    QByteArray userInfo() {
+        return soap(QStringLiteral("getUserInfo"), {{QStringLiteral("phone"), owner}});
+    }
+
     QByteArray notice() {
         return soap(QStringLiteral("getNotice"), {{QStringLiteral("phone"), owner}});
     }
 
-    // Held logins: they wait in callStarted until released.
+    // Held logins and getUserInfo calls: they wait in callStarted until released.
     QSemaphore m_loginGate;
     QSemaphore m_loginsStarted;
 };
@@ -308,11 +312,13 @@ TEST_P(HttpFrontEndTest, AHeldLoginDoesNotHoldOtherCalls) {
 }
 
 TEST_P(HttpFrontEndTest, CallsBeyondTheQueueAreRefusedAtOnceNotLeftWaiting) {
-    // Two logins hold both workers, a third waits in the queue, which has room for one.
+    // A login and a getUserInfo hold both workers, a third call waits in the queue, which
+    // has room for one.
     std::vector<std::unique_ptr<HttpLoad>> held;
+    const QByteArray calls[] = {login(), userInfo(), userInfo()};
     for (int i = 0; i < 3; ++i) {
         held.push_back(std::make_unique<HttpLoad>());
-        held.back()->start({{{service->port(), login()}}, 1, false});
+        held.back()->start({{{service->port(), calls[i]}}, 1, false});
         ASSERT_TRUE(waitUntil(
             [&] { return m_loginsStarted.available() + service->queuedCalls() == i + 1; }));
     }
@@ -359,4 +365,23 @@ TEST_P(HttpFrontEndTest, AClientWaitingForLeaveToSendItsBodyGetsIt) {
     ASSERT_TRUE(client.readUntilClosed());
     EXPECT_TRUE(client.received().contains("HTTP/1.1 200 OK"));
     EXPECT_TRUE(client.received().contains("getNoticeResult"));
+}
+
+TEST_P(HttpFrontEndTest, PasswordHashesNeverTakeEveryWorker) {
+    // Two workers: one login runs, the next waits although a worker is free, and that worker
+    // answers the quick call.
+    HttpLoad first;
+    first.start({{{service->port(), login()}}, 1, false});
+    ASSERT_TRUE(waitUntil([&] { return m_loginsStarted.available() == 1; }));
+    HttpLoad second;
+    second.start({{{service->port(), login()}}, 1, false});
+    ASSERT_TRUE(waitUntil([&] { return service->queuedCalls() == 1; }));
+    EXPECT_EQ(call(QStringLiteral("getNotice"), {{QStringLiteral("phone"), owner}}).outcome,
+              CallResult::Outcome::Reply);
+    EXPECT_EQ(m_loginsStarted.available(), 1);
+    m_loginGate.release(2);
+    ASSERT_TRUE(waitUntil([&] { return first.isFinished() && second.isFinished(); }));
+    EXPECT_EQ(first.results().front().status, 200);
+    EXPECT_EQ(second.results().front().status, 200);
+    EXPECT_EQ(m_loginsStarted.available(), 2);
 }
