@@ -1,9 +1,11 @@
 // kovira-service: the loyalty service the shop app talks to, on this machine.
+#include "BrandDataSet.h"
 #include "Database.h"
 #include "DemoData.h"
 #include "KoviraService.h"
 #include "PasswordHasher.h"
 
+#include "platform/Clock.h"
 #include "platform/ServiceConfig.h"
 
 #include <QCommandLineParser>
@@ -85,11 +87,62 @@ int main(int argc, char** argv) {
         QStringLiteral("codes-dir"),
         QStringLiteral("Where --demo writes the unused points codes (default points-codes)."),
         QStringLiteral("folder"), QStringLiteral("points-codes"));
+    const QCommandLineOption fillOption(
+        QStringLiteral("fill-brand"),
+        QStringLiteral("Fill an empty database with a brand-sized data set (2000 shops, "
+                       "1 million members, 10 million points codes, a year of credits and "
+                       "exchanges; see --brand-scale), then exit."));
+    const QCommandLineOption scaleOption(
+        QStringLiteral("brand-scale"),
+        QStringLiteral("Size of --fill-brand against the full brand (default 1; 0.01 is a "
+                       "hundredth)."),
+        QStringLiteral("factor"), QStringLiteral("1"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Print only SMS messages and problems."));
     parser.addOptions({listenOption, portOption, dbOption, workersOption, connectionsOption,
-                       idleOption, prefixOption, demoOption, codesOption, quietOption});
+                       idleOption, prefixOption, demoOption, codesOption, fillOption, scaleOption,
+                       quietOption});
     parser.process(app);
+
+    if (parser.isSet(fillOption)) {
+        bool scaleOk = false;
+        const double scale = parser.value(scaleOption).toDouble(&scaleOk);
+        if (!scaleOk || scale <= 0 || scale > 10) {
+            print(QStringLiteral("kovira-service: --brand-scale must be a number above 0"));
+            return 2;
+        }
+        Database database;
+        QString error;
+        if (!database.open(parser.value(dbOption), &error)) {
+            print(QStringLiteral("kovira-service: %1").arg(error));
+            return 1;
+        }
+        const PasswordHasher hasher;
+        const SystemClock clock;
+        try {
+            const auto report = BrandDataSet::fill(
+                database, hasher, clock, BrandDataSet::Size::scaled(scale),
+                [](const QString& line) {
+                    print(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + line);
+                });
+            print(QStringLiteral("Filled %1 in %2 s: %3 shops, %4 accounts (password %5), "
+                                 "%6 members, %7 points codes, %8 credits, %9 exchanges")
+                      .arg(database.path())
+                      .arg(report.seconds, 0, 'f', 1)
+                      .arg(report.shops)
+                      .arg(report.staff)
+                      .arg(BrandDataSet::staffPassword)
+                      .arg(report.members)
+                      .arg(report.codes)
+                      .arg(report.credits)
+                      .arg(report.exchanges));
+        } catch (const DatabaseError& failure) {
+            print(QStringLiteral("kovira-service: the brand could not be generated: %1")
+                      .arg(QString::fromStdString(failure.what())));
+            return 1;
+        }
+        return 0;
+    }
 
     const QHostAddress address(parser.value(listenOption));
     bool portOk = false;
