@@ -260,17 +260,18 @@ BrandDataSet::Report BrandDataSet::fill(Database& database, const PasswordHasher
                           QStringLiteral("name"), QStringLiteral("user_type"),
                           QStringLiteral("password_hash"), QStringLiteral("is_use"),
                           QStringLiteral("activated"), QStringLiteral("created_at")});
-        for (int s = 0; s < size.shops; ++s) {
+        for (int s = 0; s < size.shops; ++s)
             shops.add({s + 1, QStringLiteral("禾悦妈妈 第%1号门店").arg(s + 1),
                        QStringLiteral("某省某市某区门店路%1号").arg(s + 1),
                        yearStart - 30 * dayMs});
+        // The shops are written before the accounts that refer to them.
+        report.shops = shops.finish();
+        for (int s = 0; s < size.shops; ++s)
             for (int a = 0; a < accountsPerShop; ++a)
                 staff.add({s * accountsPerShop + a + 1, s + 1, staffPhone(s, a),
                            personName(quint32(s * 31 + a)), a == 0 ? 1 : 0, staffHash,
                            a == accountsPerShop - 1 && s % 5 == 0 ? 0 : 1, 1,
                            yearStart - 30 * dayMs});
-        }
-        report.shops = shops.finish();
         report.staff = staff.finish();
         BulkWriter products(db, QStringLiteral("products"),
                             {QStringLiteral("id"), QStringLiteral("pro_id"), QStringLiteral("name"),
@@ -366,11 +367,16 @@ BrandDataSet::Report BrandDataSet::fill(Database& database, const PasswordHasher
             const int shop = exchange.member % size.shops;
             header.add({++id, exchange.code >= 0 ? 1 : 2, exchange.member + 1,
                         shop * accountsPerShop + 1, shop + 1, exchange.points, exchange.at});
+        }
+        // The exchanges are written before the items that refer to them.
+        report.exchanges = header.finish();
+        id = 0;
+        for (const Exchange& exchange : exchanges) {
+            ++id;
             if (exchange.code >= 0)
                 items.add(
                     {id, id, codeAt(exchange.code), productOf(exchange.code) + 1, exchange.points});
         }
-        report.exchanges = header.finish();
         items.finish();
     }
 

@@ -33,6 +33,11 @@ bool isPostgresDriver(const QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QPSQL");
 }
 
+// Long statements (a batch of rows) are cut short in messages.
+QString shown(const QString& sql) {
+    return sql.size() <= 300 ? sql : sql.left(300) + QStringLiteral("...");
+}
+
 DatabaseError classify(const QSqlDatabase& db, const QString& what, const QSqlError& error) {
     const QString code = error.nativeErrorCode();
     bool retryable = false;
@@ -77,15 +82,16 @@ QSqlQuery& prepared(QSqlDatabase& db, const QString& sql, const QVariantList& va
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.prepare(sql))
-            throw errorOf(db, QStringLiteral("cannot prepare \"%1\"").arg(sql), query.lastError());
+            throw errorOf(db, QStringLiteral("cannot prepare \"%1\"").arg(shown(sql)),
+                          query.lastError());
         it = cache.insert(sql, query);
     }
     QSqlQuery& query = it.value();
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, bindable(values.at(i)));
     if (!query.exec()) {
-        const DatabaseError failure =
-            errorOf(db, QStringLiteral("statement \"%1\" failed").arg(sql), query.lastError());
+        const DatabaseError failure = errorOf(
+            db, QStringLiteral("statement \"%1\" failed").arg(shown(sql)), query.lastError());
         query.finish();
         throw failure;
     }
@@ -310,7 +316,8 @@ bool isPostgres(const QSqlDatabase& db) {
 void run(QSqlDatabase& db, const QString& sql) {
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw errorOf(db, QStringLiteral("statement \"%1\" failed").arg(sql), query.lastError());
+        throw errorOf(db, QStringLiteral("statement \"%1\" failed").arg(shown(sql)),
+                      query.lastError());
 }
 
 int exec(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
@@ -327,7 +334,7 @@ qint64 insert(QSqlDatabase& db, const QString& sql, const QVariantList& values) 
     const qint64 id = query.next() ? query.value(0).toLongLong() : 0;
     query.finish();
     if (id == 0)
-        throw DatabaseError(QStringLiteral("statement \"%1\" gave no row id").arg(sql));
+        throw DatabaseError(QStringLiteral("statement \"%1\" gave no row id").arg(shown(sql)));
     return id;
 }
 
@@ -345,7 +352,7 @@ QList<Row> rows(QSqlDatabase& db, const QString& sql, const QVariantList& values
     const QSqlError failure = query.lastError();
     query.finish();
     if (failure.isValid())
-        throw errorOf(db, QStringLiteral("reading \"%1\" failed").arg(sql), failure);
+        throw errorOf(db, QStringLiteral("reading \"%1\" failed").arg(shown(sql)), failure);
     return result;
 }
 

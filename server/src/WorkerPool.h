@@ -62,8 +62,12 @@ public:
                 return false;
             queue.push_back(std::move(job));
         }
-        // Every worker looks: the one woken may not be allowed a slow job.
-        m_changed.notify_all();
+        // Any worker takes a quick job; a slow one only a worker under the slow limit, so all
+        // of them look.
+        if (lane == Lane::Quick)
+            m_changed.notify_one();
+        else
+            m_changed.notify_all();
         return true;
     }
 

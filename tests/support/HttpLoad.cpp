@@ -127,7 +127,7 @@ void HttpLoad::run() {
         if (total == 0 || m_stop.load())
             return false;
         if (end > 0)
-            return nowNs() < end;
+            return nowNs() < end && (m_plan.repeat || issued < total);
         return issued < total;
     };
     const auto finish = [&](Client& client, Result result) {

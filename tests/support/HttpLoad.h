@@ -33,8 +33,10 @@ public:
         // Reuse each connection for its next request; otherwise one connection per request
         // (as the app does).
         bool keepAlive = true;
-        // With a duration: the requests are sent round and round until it has passed.
+        // With a duration: the requests are sent round and round until it has passed (or, with
+        // repeat off, until each was sent once).
         int durationMs = 0;
+        bool repeat = true;
         // A request not answered within this long counts as failed.
         int timeoutMs = 30000;
     };
