@@ -301,6 +301,10 @@ const std::map<QString, Picture>& catalogue() {
         {QStringLiteral("activity-rainbow"), {{640, 360}, QColor(0xf3, 0xfa, 0xfd), rainbow}},
         {QStringLiteral("activity-balloons"), {{640, 360}, QColor(0xfb, 0xfb, 0xf2), balloons}},
         {QStringLiteral("activity-moon"), {{640, 360}, QColor(0x2c, 0x3e, 0x5a), moon}},
+        // Pictures of other shapes, as the brand's designers send them: a banner wider than
+        // a phone's screen and a tall poster.
+        {QStringLiteral("activity-banner-wide"), {{1500, 500}, brandGreen, advertBanner}},
+        {QStringLiteral("activity-poster-tall"), {{600, 900}, QColor(0xfb, 0xfb, 0xf2), balloons}},
         {QStringLiteral("activity-heart"),
          {{640, 360},
           QColor(0xf2, 0xfa, 0xf8),

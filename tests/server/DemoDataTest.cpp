@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
@@ -156,4 +157,43 @@ TEST_P(DemoDataTest, LoadsOnlyIntoAnEmptyDatabase) {
         Sql::scalar(service->database().connection(), QStringLiteral("SELECT COUNT(*) FROM shops"))
             .toInt(),
         2);
+}
+
+TEST_P(DemoDataTest, ClerksFillSeveralPagesAndActivityPicturesComeInSeveralShapes) {
+    ASSERT_TRUE(load().loaded);
+    QList<QVariant> accounts;
+    for (int page = 1; page <= 4; ++page)
+        accounts +=
+            call(QStringLiteral("getClerk"), {{QStringLiteral("phone"), owner},
+                                              {QStringLiteral("page"), QString::number(page)},
+                                              {QStringLiteral("row"), QStringLiteral("20")}})
+                .map()
+                .value(QStringLiteral("MyClerk"))
+                .toList();
+    // Three pages of 20, the third part full.
+    EXPECT_GT(accounts.size(), 40);
+    EXPECT_LT(accounts.size(), 60);
+    const auto disabled = std::count_if(accounts.cbegin(), accounts.cend(), [](const QVariant& a) {
+        return a.toMap().value(QStringLiteral("IsUse")) == QLatin1String("0");
+    });
+    EXPECT_GE(disabled, 5);
+
+    QList<QSize> shapes;
+    for (const char* method : {"getActivity", "getActHistory"}) {
+        for (const QVariant& activity :
+             call(QString::fromLatin1(method), {{QStringLiteral("phone"), owner}})
+                 .map()
+                 .value(QStringLiteral("Activity"))
+                 .toList()) {
+            const QUrl picture(activity.toMap().value(QStringLiteral("Picture")).toString());
+            shapes.append(QImage::fromData(get(picture.path()).body, "PNG").size());
+        }
+    }
+    // Wider than a phone's screen, landscape, and a tall one.
+    EXPECT_TRUE(
+        std::any_of(shapes.cbegin(), shapes.cend(), [](QSize s) { return s.width() > 750; }));
+    EXPECT_TRUE(std::any_of(shapes.cbegin(), shapes.cend(),
+                            [](QSize s) { return s.height() > s.width(); }));
+    EXPECT_TRUE(std::any_of(shapes.cbegin(), shapes.cend(),
+                            [](QSize s) { return s.width() > s.height() && s.width() <= 750; }));
 }
