@@ -24,6 +24,11 @@ public:
     // The demo login of the given UserLogin answer and role ("1" and the owner first).
     DemoData::Login login(const QString& rolePrefix) const;
     QUrl baseUrl() const { return m_service ? m_service->baseUrl() : QUrl(); }
+    // The six-digit code of the latest SMS the service sent to the phone (a password reset or
+    // an exchange code), as the person holding that phone would read it; empty when none.
+    QString lastSmsCode(const QString& phone) const {
+        return m_service ? m_service->lastSmsCode(phone) : QString();
+    }
 
 private:
     QTemporaryDir m_dir;
