@@ -2,8 +2,9 @@
 // (getNotice: parse, key check, one read transaction, reply) as the baseline of each run:
 //   - a crediting (Integral: a write transaction with its WAL commit),
 //   - a login (UserLogin: PBKDF2 at the service's default iterations),
-//   - the same read-only call over loopback HTTP through QHttpServer,
-//   - 20 simultaneous crediting clients over HTTP, per call.
+//   - the same read-only call over loopback HTTP through the service's front end,
+//   - 20 crediting clients over HTTP, each on a connection of its own, per call.
+// Requests are built before the timed loop and every answer's status is checked.
 // Compare the times of one run with each other, not across machines.
 #include "BrandAdmin.h"
 #include "Database.h"
@@ -12,6 +13,7 @@
 
 #include "platform/ServiceConfig.h"
 #include "service/SoapRequest.h"
+#include "support/HttpLoad.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -114,14 +116,15 @@ BENCHMARK(BM_InProcess_GetNotice_Baseline)->Unit(benchmark::kMicrosecond);
 void BM_InProcess_Integral(benchmark::State& state) {
     BenchService bench(PasswordHasher::defaultIterations);
     const QStringList codes = bench.codes(int(state.max_iterations) + 1);
+    QList<QByteArray> bodies;
+    for (const QString& code : codes)
+        bodies.append(envelope(QStringLiteral("Integral"), {{QStringLiteral("userphone"), owner},
+                                                            {QStringLiteral("phone"), member},
+                                                            {QStringLiteral("procode"), code}}));
     int next = 0;
     for (auto _ : state) {
         int status = 0;
-        benchmark::DoNotOptimize(bench.service->answer(
-            envelope(QStringLiteral("Integral"), {{QStringLiteral("userphone"), owner},
-                                                  {QStringLiteral("phone"), member},
-                                                  {QStringLiteral("procode"), codes[next++]}}),
-            &status));
+        benchmark::DoNotOptimize(bench.service->answer(bodies[next++], &status));
         if (status != 200)
             state.SkipWithError("Integral failed");
     }
@@ -133,8 +136,12 @@ void BM_InProcess_UserLogin(benchmark::State& state) {
     const QByteArray body =
         envelope(QStringLiteral("UserLogin"),
                  {{QStringLiteral("phone"), owner}, {QStringLiteral("pwd"), password}});
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bench.service->answer(body));
+    for (auto _ : state) {
+        int status = 0;
+        benchmark::DoNotOptimize(bench.service->answer(body, &status));
+        if (status != 200)
+            state.SkipWithError("UserLogin failed");
+    }
 }
 BENCHMARK(BM_InProcess_UserLogin)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -162,26 +169,33 @@ void BM_Http_20SimultaneousCredits_PerCall(benchmark::State& state) {
     BenchService bench(PasswordHasher::defaultIterations);
     constexpr int clients = 20;
     const QStringList codes = bench.codes(int(state.max_iterations) * clients + 1);
-    QNetworkRequest request(
-        bench.service->baseUrl().resolved(QUrl(QStringLiteral("/Service.asmx?"))));
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setRawHeader("Connection", "close");
+    // Twenty connections of their own (the app's transport would open only a few per host),
+    // every request built before the loop.
+    std::vector<HttpLoad::Plan> rounds;
     int next = 0;
-    for (auto _ : state) {
-        QList<QNetworkReply*> replies;
+    for (qint64 round = 0; round < qint64(state.max_iterations); ++round) {
+        HttpLoad::Plan plan;
         for (int i = 0; i < clients; ++i)
-            replies.append(
-                network().post(request, envelope(QStringLiteral("Integral"),
-                                                 {{QStringLiteral("userphone"), owner},
-                                                  {QStringLiteral("phone"), member},
-                                                  {QStringLiteral("procode"), codes[next++]}})));
-        waitFor([&] {
-            return std::all_of(replies.cbegin(), replies.cend(),
-                               [](QNetworkReply* reply) { return reply->isFinished(); });
-        });
-        for (QNetworkReply* reply : replies)
-            reply->deleteLater();
+            plan.requests.push_back(
+                {bench.service->port(),
+                 HttpLoad::post("/Service.asmx",
+                                envelope(QStringLiteral("Integral"),
+                                         {{QStringLiteral("userphone"), owner},
+                                          {QStringLiteral("phone"), member},
+                                          {QStringLiteral("procode"), codes[next++]}}),
+                                false)});
+        plan.connections = clients;
+        plan.keepAlive = false;
+        rounds.push_back(std::move(plan));
+    }
+    std::size_t round = 0;
+    for (auto _ : state) {
+        HttpLoad load;
+        load.start(rounds[round++]);
+        waitFor([&] { return load.isFinished(); });
+        for (const HttpLoad::Result& result : load.results())
+            if (result.status != 200)
+                state.SkipWithError("a crediting call failed");
     }
     // Calls per second; one call's share of the time is its inverse.
     state.SetItemsProcessed(state.iterations() * clients);

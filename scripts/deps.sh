@@ -6,12 +6,14 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config git
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev
+    qt6-declarative-dev
     qt6-multimedia-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libxkbcommon-dev libgl-dev
     libzxing-dev libzbar-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    postgresql
     fonts-noto-cjk
 )
 if [ "${1:-}" = "headless" ]; then

@@ -1,9 +1,11 @@
 // kovira-service: the loyalty service the shop app talks to, on this machine.
+#include "BrandDataSet.h"
 #include "Database.h"
 #include "DemoData.h"
 #include "KoviraService.h"
 #include "PasswordHasher.h"
 
+#include "platform/Clock.h"
 #include "platform/ServiceConfig.h"
 
 #include <QCommandLineParser>
@@ -11,6 +13,10 @@
 #include <QDir>
 #include <QTextStream>
 #include <QTime>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -21,6 +27,19 @@ QTextStream& out() {
 
 void print(const QString& line) {
     out() << line << Qt::endl;
+}
+
+// Raises the soft limit on open files to the hard one and returns it.
+int openFilesAllowed() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return int(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
 }
 
 } // namespace
@@ -41,8 +60,23 @@ int main(int argc, char** argv) {
         QStringLiteral("port"), QStringLiteral("Port to listen on (default %1).").arg(build.port),
         QStringLiteral("port"), QString::number(build.port));
     const QCommandLineOption dbOption(
-        QStringLiteral("db"), QStringLiteral("SQLite file (default kovira-service.sqlite)."),
-        QStringLiteral("path"), QStringLiteral("kovira-service.sqlite"));
+        QStringLiteral("db"),
+        QStringLiteral("SQLite file, or PostgreSQL database as postgresql://user@host:port/name "
+                       "(default kovira-service.sqlite)."),
+        QStringLiteral("path-or-address"), QStringLiteral("kovira-service.sqlite"));
+    const QCommandLineOption workersOption(
+        QStringLiteral("workers"),
+        QStringLiteral("Threads answering calls, each with its own database connection "
+                       "(default 4)."),
+        QStringLiteral("count"), QStringLiteral("4"));
+    const QCommandLineOption connectionsOption(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Open client connections at most; more are answered busy (default 256)."),
+        QStringLiteral("count"), QStringLiteral("256"));
+    const QCommandLineOption idleOption(
+        QStringLiteral("idle-timeout"),
+        QStringLiteral("Seconds a client connection may stay silent (default 10)."),
+        QStringLiteral("seconds"), QStringLiteral("10"));
     const QCommandLineOption prefixOption(
         QStringLiteral("key-prefix"),
         QStringLiteral("Request key prefix shared with the app (default %1).").arg(build.keyPrefix),
@@ -53,11 +87,62 @@ int main(int argc, char** argv) {
         QStringLiteral("codes-dir"),
         QStringLiteral("Where --demo writes the unused points codes (default points-codes)."),
         QStringLiteral("folder"), QStringLiteral("points-codes"));
+    const QCommandLineOption fillOption(
+        QStringLiteral("fill-brand"),
+        QStringLiteral("Fill an empty database with a brand-sized data set (2000 shops, "
+                       "1 million members, 10 million points codes, a year of credits and "
+                       "exchanges; see --brand-scale), then exit."));
+    const QCommandLineOption scaleOption(
+        QStringLiteral("brand-scale"),
+        QStringLiteral("Size of --fill-brand against the full brand (default 1; 0.01 is a "
+                       "hundredth)."),
+        QStringLiteral("factor"), QStringLiteral("1"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Print only SMS messages and problems."));
-    parser.addOptions(
-        {listenOption, portOption, dbOption, prefixOption, demoOption, codesOption, quietOption});
+    parser.addOptions({listenOption, portOption, dbOption, workersOption, connectionsOption,
+                       idleOption, prefixOption, demoOption, codesOption, fillOption, scaleOption,
+                       quietOption});
     parser.process(app);
+
+    if (parser.isSet(fillOption)) {
+        bool scaleOk = false;
+        const double scale = parser.value(scaleOption).toDouble(&scaleOk);
+        if (!scaleOk || scale <= 0 || scale > 10) {
+            print(QStringLiteral("kovira-service: --brand-scale must be a number above 0"));
+            return 2;
+        }
+        Database database;
+        QString error;
+        if (!database.open(parser.value(dbOption), &error)) {
+            print(QStringLiteral("kovira-service: %1").arg(error));
+            return 1;
+        }
+        const PasswordHasher hasher;
+        const SystemClock clock;
+        try {
+            const auto report = BrandDataSet::fill(
+                database, hasher, clock, BrandDataSet::Size::scaled(scale),
+                [](const QString& line) {
+                    print(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + line);
+                });
+            print(QStringLiteral("Filled %1 in %2 s: %3 shops, %4 accounts (password %5), "
+                                 "%6 members, %7 points codes, %8 credits, %9 exchanges")
+                      .arg(database.path())
+                      .arg(report.seconds, 0, 'f', 1)
+                      .arg(report.shops)
+                      .arg(report.staff)
+                      .arg(BrandDataSet::staffPassword)
+                      .arg(report.members)
+                      .arg(report.codes)
+                      .arg(report.credits)
+                      .arg(report.exchanges));
+        } catch (const DatabaseError& failure) {
+            print(QStringLiteral("kovira-service: the brand could not be generated: %1")
+                      .arg(QString::fromStdString(failure.what())));
+            return 1;
+        }
+        return 0;
+    }
 
     const QHostAddress address(parser.value(listenOption));
     bool portOk = false;
@@ -74,9 +159,28 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const auto count = [&](const QCommandLineOption& option, int minimum, int maximum) {
+        bool ok = false;
+        const int value = parser.value(option).toInt(&ok);
+        if (!ok || value < minimum || value > maximum) {
+            print(QStringLiteral("kovira-service: --%1 must be a whole number from %2 to %3")
+                      .arg(option.names().constFirst())
+                      .arg(minimum)
+                      .arg(maximum));
+            std::exit(2);
+        }
+        return value;
+    };
+
     const bool quiet = parser.isSet(quietOption);
     ServiceOptions options;
     options.dbPath = parser.value(dbOption);
+    options.workers = count(workersOption, 1, 256);
+    options.idleTimeoutMs = count(idleOption, 1, 3600) * 1000;
+    // Every client connection is a descriptor, and so is every database connection: the cap
+    // stays below what the system allows this process.
+    options.maximumConnections = std::min(count(connectionsOption, 1, 100000),
+                                          openFilesAllowed() - 64 - 2 * options.workers);
     options.keyPrefix = prefix;
     options.console = [quiet](const QString& line) {
         if (line.startsWith(QLatin1String("SMS to ")))

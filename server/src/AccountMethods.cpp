@@ -180,7 +180,8 @@ void AccountMethods::registerIn(MethodRegistry& registry) {
     registry.add({QStringLiteral("UserLogin"),
                   {QStringLiteral("phone"), QStringLiteral("pwd")},
                   Mode::Write,
-                  userLogin});
+                  userLogin,
+                  true});
     registry.add({QStringLiteral("getIdentifyingCode"),
                   {QStringLiteral("phone")},
                   Mode::Write,
@@ -188,7 +189,8 @@ void AccountMethods::registerIn(MethodRegistry& registry) {
     registry.add({QStringLiteral("resetUserPwd"),
                   {QStringLiteral("phone"), QStringLiteral("code"), QStringLiteral("newpwd")},
                   Mode::Write,
-                  resetUserPwd});
+                  resetUserPwd,
+                  true});
     registry.add({QStringLiteral("updateInfo"),
                   {QStringLiteral("phone"), QStringLiteral("name"), QStringLiteral("shopaddress")},
                   Mode::Write,
@@ -196,7 +198,8 @@ void AccountMethods::registerIn(MethodRegistry& registry) {
     registry.add({QStringLiteral("updatePwd"),
                   {QStringLiteral("phone"), QStringLiteral("oldpwd"), QStringLiteral("newpwd")},
                   Mode::Write,
-                  updatePwd});
+                  updatePwd,
+                  true});
     registry.add({QStringLiteral("updateShopadress"),
                   {QStringLiteral("phone"), QStringLiteral("address")},
                   Mode::Write,

@@ -112,10 +112,10 @@ QStringList BrandAdmin::issueCodes(qint64 productId, int count, CodeStyle style)
     while (codes.size() < count) {
         const QString code = randomCode(style);
         const int added = Sql::exec(m_db,
-                                    QStringLiteral("INSERT OR IGNORE INTO points_codes "
+                                    QStringLiteral("INSERT INTO points_codes "
                                                    "(code, product_id, points) "
                                                    "SELECT ?, id, points FROM products "
-                                                   "WHERE id = ?"),
+                                                   "WHERE id = ? ON CONFLICT DO NOTHING"),
                                     {code, productId});
         if (added == 1)
             codes.append(code);

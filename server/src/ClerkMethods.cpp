@@ -134,7 +134,8 @@ void ClerkMethods::registerIn(MethodRegistry& registry) {
                   {QStringLiteral("keeperphone"), QStringLiteral("clerkphone"),
                    QStringLiteral("pwd"), QStringLiteral("name"), QStringLiteral("isuse")},
                   Mode::Write,
-                  addClerk});
+                  addClerk,
+                  true});
     registry.add({QStringLiteral("updateClerk"),
                   {QStringLiteral("keeperphone"), QStringLiteral("clerkphone"),
                    QStringLiteral("name"), QStringLiteral("pwd"), QStringLiteral("isuse")},

@@ -44,6 +44,12 @@ const char* const memberNames[] = {"刘婷", "陈晓燕", "杨丽",   "黄敏", 
                                    "何雪", "高媛",   "林晨",   "罗颖"};
 
 const QString ownerPhone = QStringLiteral("13800000000");
+// Besides the two clerks with printed logins and the disabled one: 48 accounts in all.
+constexpr int extraClerks = 44;
+const char* const clerkSurnames[] = {"孙", "钱", "周", "吴", "郑", "冯",
+                                     "陈", "褚", "卫", "蒋", "沈"};
+const char* const clerkGivenNames[] = {"晓梅", "丽君", "文静", "雅琴", "春燕", "海燕", "玉兰",
+                                       "秀英", "桂芳", "慧敏", "思思", "欣怡", "梦瑶"};
 const QString clerkPhones[] = {QStringLiteral("13800000001"), QStringLiteral("13800000002")};
 const QString disabledClerkPhone = QStringLiteral("13800000003");
 const QString provisionedOwnerPhone = QStringLiteral("13900000000");
@@ -122,6 +128,14 @@ DemoData::Report DemoData::seed(Database& database, const PasswordHasher& hasher
                     opened.addDays(30)});
     admin.addStaff(
         {shop, disabledClerkPhone, QStringLiteral("赵敏"), 0, staffPassword, false, true, opened});
+    // A shop with enough clerks to page through (20 to a page), some of them gone.
+    for (int n = 0; n < extraClerks; ++n) {
+        const QString name =
+            QString::fromUtf8(clerkSurnames[n % int(std::size(clerkSurnames))]) +
+            QString::fromUtf8(clerkGivenNames[(n * 7) % int(std::size(clerkGivenNames))]);
+        admin.addStaff({shop, QStringLiteral("138000001%1").arg(n, 2, 10, QChar(u'0')), name, 0,
+                        staffPassword, n % 5 != 4, true, opened.addDays(n * 3)});
+    }
     const auto owner = Directory::staffByPhone(db, ownerPhone);
     Sql::insert(db,
                 QStringLiteral("INSERT INTO payout_accounts (staff_id, bank_type, holder_name, "
@@ -240,6 +254,16 @@ DemoData::Report DemoData::seed(Database& database, const PasswordHasher& hasher
                       PictureLibrary::pathOf(QStringLiteral("activity-balloons")),
                       PictureLibrary::pathOf(QStringLiteral("activity-balloons")), today,
                       today.addDays(14));
+    admin.addActivity(QStringLiteral("会员日 全场积分翻倍"),
+                      QStringLiteral("每月18日会员日，门店扫码积分一律双倍，兑换礼品另有惊喜。"),
+                      PictureLibrary::pathOf(QStringLiteral("activity-banner-wide")),
+                      PictureLibrary::pathOf(QStringLiteral("activity-banner-wide")),
+                      today.addDays(-1), today.addDays(20));
+    admin.addActivity(QStringLiteral("秋季育儿讲堂"),
+                      QStringLiteral("儿科医生讲解秋冬季宝宝护理，会员到店即可参加。"),
+                      PictureLibrary::pathOf(QStringLiteral("activity-poster-tall")),
+                      PictureLibrary::pathOf(QStringLiteral("activity-poster-tall")),
+                      today.addDays(-80), today.addDays(-60));
     admin.publishNotice(
         QStringLiteral("会员积分兑换季火热进行中，满600积分即可兑换婴儿配方奶粉一罐！"),
         now.addDays(-2));

@@ -1,15 +1,12 @@
 #include "HttpFrontEnd.h"
 
-#include "GuardedTcpServer.h"
 #include "SoapCodec.h"
-#include "SoapEndpoint.h"
 
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QRegularExpression>
 
 namespace {
+
+const QByteArray xmlType = QByteArrayLiteral("text/xml; charset=utf-8");
 
 // A Host header we are willing to write into links: a name or IPv4 address with an optional
 // port, or a bracketed IPv6 address.
@@ -19,61 +16,61 @@ bool isPlainHost(const QByteArray& host) {
     return pattern.match(QString::fromLatin1(host)).hasMatch();
 }
 
-QByteArray headerValue(const QHttpServerRequest& request, const QByteArray& name) {
-    for (const auto& [key, value] : request.headers()) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
+HttpResponse responseOf(const HttpAnswer& answer) {
+    return {answer.status, answer.contentType, answer.body, {}, false};
+}
+
+// Whoever talks to the service is a SOAP client: refusals come as faults it can read.
+HttpServer::Options withSoapRefusals(HttpServer::Options options) {
+    options.overloaded = HttpFrontEnd::busy();
+    options.refusal = [](int status, const QString& reason) {
+        return HttpResponse{
+            status, xmlType, SoapCodec::fault(SoapCodec::clientFault, reason), {}, false};
+    };
+    return options;
 }
 
 } // namespace
 
-HttpFrontEnd::HttpFrontEnd(SoapEndpoint& endpoint, PageHandler pages, QString endpointPath,
-                           qint64 maximumBodyBytes, QObject* parent)
+HttpResponse HttpFrontEnd::busy() {
+    return {503,
+            xmlType,
+            SoapCodec::fault(SoapCodec::serverFault,
+                             QStringLiteral("the service is busy; try again in a moment")),
+            {{QByteArrayLiteral("Retry-After"), QByteArrayLiteral("1")}},
+            false};
+}
+
+HttpFrontEnd::HttpFrontEnd(HttpServer::Options options, QString endpointPath, Dispatcher dispatcher,
+                           QObject* parent)
     : QObject(parent)
-    , m_endpoint(endpoint)
-    , m_pages(std::move(pages))
     , m_endpointPath(std::move(endpointPath))
-    , m_maximumBodyBytes(maximumBodyBytes)
-    , m_server(std::make_unique<QHttpServer>()) {
-    // Every request goes through one handler: the routes are few and this way unknown
-    // paths and wrong methods get the same care as known ones.
-    m_server->setMissingHandler(
-        [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-            const HttpAnswer reply = answer(request);
-            responder.write(reply.body, {{QByteArrayLiteral("Content-Type"), reply.contentType}},
-                            static_cast<QHttpServerResponder::StatusCode>(reply.status));
-        });
+    , m_dispatcher(std::move(dispatcher))
+    , m_server(std::make_unique<HttpServer>(
+          withSoapRefusals(std::move(options)),
+          [this](const HttpRequest& request, const HttpReply& reply) { handle(request, reply); })) {
 }
 
 HttpFrontEnd::~HttpFrontEnd() = default;
 
 bool HttpFrontEnd::listen(const QHostAddress& address, quint16 port, QString* error) {
-    auto tcpServer = std::make_unique<GuardedTcpServer>(m_maximumBodyBytes);
-    if (!tcpServer->listen(address, port)) {
-        if (error)
-            *error = QStringLiteral("cannot listen on %1 port %2: %3")
-                         .arg(address.toString())
-                         .arg(port)
-                         .arg(tcpServer->errorString());
-        return false;
-    }
-    m_tcpServer = tcpServer.release();
-    m_server->bind(m_tcpServer);
-    return true;
+    return m_server->listen(address, port, error);
 }
 
 quint16 HttpFrontEnd::port() const {
-    return m_tcpServer ? m_tcpServer->serverPort() : 0;
+    return m_server->port();
 }
 
 QHostAddress HttpFrontEnd::address() const {
-    return m_tcpServer ? m_tcpServer->serverAddress() : QHostAddress();
+    return m_server->address();
 }
 
-QString HttpFrontEnd::baseUrlOf(const QHttpServerRequest& request) const {
-    const QByteArray host = headerValue(request, QByteArrayLiteral("Host"));
+int HttpFrontEnd::openConnections() const {
+    return m_server->openConnections();
+}
+
+QString HttpFrontEnd::baseUrlOf(const HttpRequest& request) const {
+    const QByteArray host = request.header("Host");
     if (isPlainHost(host))
         return QStringLiteral("http://") + QString::fromLatin1(host);
     QHostAddress listening = address();
@@ -86,31 +83,41 @@ QString HttpFrontEnd::baseUrlOf(const QHttpServerRequest& request) const {
     return QStringLiteral("http://%1:%2").arg(hostText).arg(port());
 }
 
-HttpAnswer HttpFrontEnd::answer(const QHttpServerRequest& request) {
-    const QString path = request.url().path();
-    const auto method = request.method();
+void HttpFrontEnd::handle(const HttpRequest& request, const HttpReply& reply) {
+    const QString path = request.path();
+    const bool reading = request.method == "GET" || request.method == "HEAD";
+    FrontEndCall call;
+    call.baseUrl = baseUrlOf(request);
     if (path.compare(m_endpointPath, Qt::CaseInsensitive) == 0) {
-        if (method != QHttpServerRequest::Method::Post)
-            return {405, QByteArrayLiteral("text/xml; charset=utf-8"),
-                    SoapCodec::fault(SoapCodec::clientFault,
-                                     QStringLiteral("service methods are called with POST"))};
-        // The connection guard refuses oversized bodies before they arrive; this is the
-        // last line should a body get here anyway.
-        if (request.body().size() > m_maximumBodyBytes)
-            return {413, QByteArrayLiteral("text/xml; charset=utf-8"),
-                    SoapCodec::fault(SoapCodec::clientFault,
-                                     QStringLiteral("the request body is larger than the "
-                                                    "service accepts"))};
-        const SoapEndpoint::Answer soap = m_endpoint.handle(request.body(), baseUrlOf(request));
-        return {soap.status, QByteArrayLiteral("text/xml; charset=utf-8"), soap.body};
+        if (request.method != "POST") {
+            HttpResponse refusal{405,
+                                 xmlType,
+                                 SoapCodec::fault(SoapCodec::clientFault,
+                                                  QStringLiteral("service methods are called "
+                                                                 "with POST")),
+                                 {{QByteArrayLiteral("Allow"), QByteArrayLiteral("POST")}},
+                                 false};
+            reply.send(refusal);
+            return;
+        }
+        call.kind = FrontEndCall::Kind::Soap;
+        call.body = request.body;
+        call.method = SoapCodec::peekMethod(call.body);
+    } else if (reading && path == QLatin1String("/health")) {
+        reply.send(HttpResponse::text(200, "ok\n"));
+        return;
+    } else if (reading) {
+        call.kind = FrontEndCall::Kind::Page;
+        call.path = path;
+        call.query = request.query();
+    } else {
+        reply.send(HttpResponse::text(404, "Not found\n"));
+        return;
     }
-    // Everything else is a page, and pages are only read.
-    const bool reading =
-        method == QHttpServerRequest::Method::Get || method == QHttpServerRequest::Method::Head;
-    if (reading && m_pages) {
-        HttpAnswer page = m_pages(path, request.query(), baseUrlOf(request));
-        if (page.status != 0)
-            return page;
-    }
-    return HttpAnswer::text(404, QByteArrayLiteral("Not found\n"));
+    const bool taken = m_dispatcher(std::move(call), [reply](const HttpAnswer& answer) {
+        reply.send(answer.status == 0 ? HttpResponse::text(404, "Not found\n")
+                                      : responseOf(answer));
+    });
+    if (!taken)
+        reply.send(busy());
 }

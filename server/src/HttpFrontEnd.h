@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpAnswer.h"
+#include "HttpServer.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -10,36 +11,47 @@
 #include <functional>
 #include <memory>
 
-class GuardedTcpServer;
-class QHttpServer;
-class QHttpServerRequest;
-class SoapEndpoint;
+// What the front end hands to the workers: a SOAP call or a page to read.
+struct FrontEndCall {
+    enum class Kind { Soap, Page };
+    Kind kind = Kind::Soap;
+    QByteArray body; // Soap
+    QString method;  // Soap: the method's name, when the body gets that far
+    QString path;    // Page
+    QUrlQuery query; // Page
+    QString baseUrl; // "http://host:port" as the client reached the service
+};
 
-// The HTTP side of the service: "POST <endpoint>" carries SOAP calls (any other method there
-// gets 405), GET serves pictures and the small web pages, anything else gets 404.
+// The HTTP side of the service, on the service's thread: "POST <endpoint>" carries SOAP
+// calls (any other method there gets 405), GET and HEAD serve pictures and the small web
+// pages, "GET /health" answers at once (for load balancers and as the cheapest route),
+// anything else gets 404. The calls and pages are worked out by the dispatcher (the worker
+// pool) while the front end goes on serving other connections.
 class HttpFrontEnd final : public QObject {
     Q_OBJECT
 public:
-    // Answers a GET for a path; status 0 when the path is not one of the pages.
-    using PageHandler = std::function<HttpAnswer(const QString& path, const QUrlQuery& query,
-                                                 const QString& baseUrl)>;
+    // Takes a call; done(answer) must be called on the front end's thread, once. False when
+    // the call cannot be taken now (the workers are busy): the client is told so.
+    using Dispatcher =
+        std::function<bool(FrontEndCall call, std::function<void(const HttpAnswer&)> done)>;
 
-    HttpFrontEnd(SoapEndpoint& endpoint, PageHandler pages, QString endpointPath,
-                 qint64 maximumBodyBytes, QObject* parent = nullptr);
+    HttpFrontEnd(HttpServer::Options options, QString endpointPath, Dispatcher dispatcher,
+                 QObject* parent = nullptr);
     ~HttpFrontEnd() override;
 
     bool listen(const QHostAddress& address, quint16 port, QString* error);
     quint16 port() const;
     QHostAddress address() const;
+    int openConnections() const;
+
+    // The SOAP fault a client gets when the service is too busy to take its call.
+    static HttpResponse busy();
 
 private:
-    HttpAnswer answer(const QHttpServerRequest& request);
-    QString baseUrlOf(const QHttpServerRequest& request) const;
+    void handle(const HttpRequest& request, const HttpReply& reply);
+    QString baseUrlOf(const HttpRequest& request) const;
 
-    SoapEndpoint& m_endpoint;
-    PageHandler m_pages;
     QString m_endpointPath;
-    qint64 m_maximumBodyBytes;
-    std::unique_ptr<QHttpServer> m_server;
-    GuardedTcpServer* m_tcpServer = nullptr; // owned by m_server once bound
+    Dispatcher m_dispatcher;
+    std::unique_ptr<HttpServer> m_server;
 };

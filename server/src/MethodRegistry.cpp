@@ -13,6 +13,11 @@ const MethodEntry* MethodRegistry::find(const QString& name) const {
     return it == m_methods.cend() ? nullptr : &it.value();
 }
 
+bool MethodRegistry::isSlow(const QString& name) const {
+    const MethodEntry* entry = find(name);
+    return entry && entry->slow;
+}
+
 QStringList MethodRegistry::names() const {
     QStringList list = m_methods.keys();
     std::sort(list.begin(), list.end());

@@ -18,12 +18,15 @@ struct MethodEntry {
     QStringList params;
     Transaction::Mode mode = Transaction::Mode::Read;
     std::function<QJsonObject(CallContext&)> handler;
+    // Hashes a password: tens of milliseconds of CPU. Such calls never take all the workers.
+    bool slow = false;
 };
 
 class MethodRegistry final {
 public:
     void add(MethodEntry entry);
     const MethodEntry* find(const QString& name) const;
+    bool isSlow(const QString& name) const;
     QStringList names() const;
 
 private:

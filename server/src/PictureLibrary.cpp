@@ -301,6 +301,10 @@ const std::map<QString, Picture>& catalogue() {
         {QStringLiteral("activity-rainbow"), {{640, 360}, QColor(0xf3, 0xfa, 0xfd), rainbow}},
         {QStringLiteral("activity-balloons"), {{640, 360}, QColor(0xfb, 0xfb, 0xf2), balloons}},
         {QStringLiteral("activity-moon"), {{640, 360}, QColor(0x2c, 0x3e, 0x5a), moon}},
+        // Pictures of other shapes, as the brand's designers send them: a banner wider than
+        // a phone's screen and a tall poster.
+        {QStringLiteral("activity-banner-wide"), {{1500, 500}, brandGreen, advertBanner}},
+        {QStringLiteral("activity-poster-tall"), {{600, 900}, QColor(0xfb, 0xfb, 0xf2), balloons}},
         {QStringLiteral("activity-heart"),
          {{640, 360},
           QColor(0xf2, 0xfa, 0xf8),
@@ -346,9 +350,14 @@ QImage PictureLibrary::draw(const QString& name) {
 }
 
 QByteArray PictureLibrary::png(const QString& name) {
-    const auto cached = m_cache.constFind(name);
-    if (cached != m_cache.cend())
-        return cached.value();
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto cached = m_cache.constFind(name);
+        if (cached != m_cache.cend())
+            return cached.value();
+    }
+    // Drawn outside the lock: two workers may draw the same picture once each, but nobody
+    // waits for somebody else's drawing.
     const QImage image = draw(name);
     if (image.isNull())
         return {};
@@ -356,6 +365,7 @@ QByteArray PictureLibrary::png(const QString& name) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    const QMutexLocker lock(&m_mutex);
     m_cache.insert(name, bytes);
     return bytes;
 }

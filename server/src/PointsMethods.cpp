@@ -158,7 +158,7 @@ QJsonObject updateVipInfo(CallContext& context) {
     if (name.size() > TextRules::maximumNameLength)
         return Reply::failure("-2", QStringLiteral("姓名过长"));
     Sql::exec(db,
-              QStringLiteral("UPDATE members SET birthday = ?, name = CASE WHEN ? THEN name "
+              QStringLiteral("UPDATE members SET birthday = ?, name = CASE WHEN ? = 1 THEN name "
                              "ELSE ? END WHERE id = ?"),
               {birthday, TextRules::isBlank(name), name, member->id});
     return Reply::msg("1");
@@ -197,7 +197,8 @@ void PointsMethods::registerIn(MethodRegistry& registry) {
                   {QStringLiteral("userphone"), QStringLiteral("phone"), QStringLiteral("pwd"),
                    QStringLiteral("birthday"), QStringLiteral("name")},
                   Mode::Write,
-                  registerMember});
+                  registerMember,
+                  true});
     registry.add({QStringLiteral("updateVipInfo"),
                   {QStringLiteral("phone"), QStringLiteral("birthday"), QStringLiteral("pwd"),
                    QStringLiteral("name")},

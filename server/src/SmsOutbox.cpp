@@ -3,6 +3,8 @@
 #include "CallContext.h"
 #include "Database.h"
 
+#include <QRegularExpression>
+
 SmsOutbox::SmsOutbox(Console console)
     : m_console(std::move(console)) {}
 
@@ -29,4 +31,13 @@ QList<SmsMessage> SmsOutbox::messagesTo(QSqlDatabase& db, const QString& phone) 
         messages.append({row.number(0), row.text(1), row.text(2),
                          QDateTime::fromMSecsSinceEpoch(row.number(3), QTimeZone::utc())});
     return messages;
+}
+
+QString SmsOutbox::lastCodeTo(QSqlDatabase& db, const QString& phone) {
+    const QVariant text = Sql::scalar(db,
+                                      QStringLiteral("SELECT text FROM sms_outbox WHERE phone = ? "
+                                                     "ORDER BY id DESC LIMIT 1"),
+                                      {phone});
+    static const QRegularExpression sixDigits(QStringLiteral("\\b(\\d{6})\\b"));
+    return sixDigits.match(text.toString()).captured(1);
 }

@@ -30,6 +30,10 @@ public:
 
     // Messages to one phone, oldest first.
     static QList<SmsMessage> messagesTo(QSqlDatabase& db, const QString& phone);
+    // The six-digit verification code of the latest message to the phone; empty when none
+    // was sent or the latest carries no code. What a person reads off the console, for
+    // tests that play the member or the clerk.
+    static QString lastCodeTo(QSqlDatabase& db, const QString& phone);
 
 private:
     Console m_console;

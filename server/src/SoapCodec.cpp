@@ -48,6 +48,19 @@ void endEnvelope(QXmlStreamWriter& writer) {
 
 } // namespace
 
+QString SoapCodec::peekMethod(const QByteArray& body) {
+    QXmlStreamReader reader(body);
+    bool inBody = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (inBody)
+            return reader.name().toString();
+        inBody = reader.namespaceUri() == envelopeNamespace && reader.name() == u"Body";
+    }
+    return {};
+}
+
 std::variant<SoapCall, QString> SoapCodec::parseRequest(const QByteArray& body) {
     QXmlStreamReader reader(body);
     SoapCall call;

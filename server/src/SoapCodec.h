@@ -27,6 +27,9 @@ public:
     // The call, or a description of why the body is not one (malformed XML, no envelope,
     // a parameter holding markup, a document type declaration, ...).
     static std::variant<SoapCall, QString> parseRequest(const QByteArray& body);
+    // The method's name alone, read no further than its start tag (to route the call before
+    // it is read whole); empty when the body does not get that far.
+    static QString peekMethod(const QByteArray& body);
 
     // <soap:Envelope><soap:Body><{method}Response xmlns={ns}><{method}Result>json...
     static QByteArray response(const QString& method, const QString& namespaceUri,

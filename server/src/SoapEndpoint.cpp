@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QThread>
 
 SoapEndpoint::SoapEndpoint(Database& database, const Clock& clock, const PasswordHasher& hasher,
                            SmsOutbox& outbox, const MethodRegistry& registry, QString keyPrefix,
@@ -29,6 +31,13 @@ QString SoapEndpoint::jsonText(const QJsonObject& reply) {
     text.replace(QChar(0x2029), QStringLiteral("\\u2029"));
     text.replace(QChar(0x0085), QStringLiteral("\\u0085"));
     return text;
+}
+
+void SoapEndpoint::pauseBeforeRetry(int attempt) {
+    // A random pause, growing with the attempts, so that the transactions that collided do
+    // not collide again in step.
+    const int ceiling = std::min(1 << attempt, 50);
+    QThread::usleep(1000 * QRandomGenerator::global()->bounded(1, ceiling + 1));
 }
 
 SoapEndpoint::Answer SoapEndpoint::fault(const QString& code, const QString& text,
@@ -66,32 +75,54 @@ SoapEndpoint::Answer SoapEndpoint::handle(const QByteArray& body, const QString&
                          call.method);
     }
 
+    if (m_callObserver)
+        m_callObserver(call.method);
     QJsonObject reply;
     std::vector<std::function<void()>> afterCommit;
-    try {
-        QSqlDatabase& db = m_database.connection();
-        Transaction transaction(db, entry->mode);
-        CallContext context(db, m_clock, m_hasher, m_outbox, call.params, baseUrl);
-        reply = entry->handler(context);
-        transaction.commit();
-        afterCommit = context.takeAfterCommit();
-    } catch (const ClientError& error) {
-        return fault(SoapCodec::clientFault, QString::fromStdString(error.what()), call.method);
-    } catch (const DatabaseError& error) {
-        if (m_console)
-            m_console(QStringLiteral("%1 failed: %2")
-                          .arg(call.method, QString::fromStdString(error.what())));
-        return {500, SoapCodec::fault(SoapCodec::serverFault,
-                                      QStringLiteral("the service could not complete %1; "
+    for (int attempt = 1;; ++attempt) {
+        bool committing = false;
+        try {
+            QSqlDatabase& db = m_database.connection();
+            Transaction transaction(db, entry->mode);
+            CallContext context(db, m_clock, m_hasher, m_outbox, call.params, baseUrl);
+            reply = entry->handler(context);
+            committing = true;
+            transaction.commit();
+            afterCommit = context.takeAfterCommit();
+            break;
+        } catch (const ClientError& error) {
+            return fault(SoapCodec::clientFault, QString::fromStdString(error.what()), call.method);
+        } catch (const DatabaseError& error) {
+            // Another transaction got there first: run the whole method again on what it
+            // left, a bounded number of times.
+            if (error.retryable() && attempt < maximumAttempts) {
+                pauseBeforeRetry(attempt);
+                continue;
+            }
+            if (m_console)
+                m_console(QStringLiteral("%1 failed: %2")
+                              .arg(call.method, QString::fromStdString(error.what())));
+            // Lost while committing, the change may or may not have been made.
+            const QString text =
+                committing && error.connectionLost()
+                    ? QStringLiteral("the service lost its database while completing %1; "
+                                     "check the outcome before trying again")
+                          .arg(call.method)
+                : error.retryable() ? QStringLiteral("the service is too busy to complete %1 now; "
                                                      "nothing was changed")
-                                          .arg(call.method))};
-    } catch (const std::exception& error) {
-        if (m_console)
-            m_console(QStringLiteral("%1 failed: %2")
-                          .arg(call.method, QString::fromStdString(error.what())));
-        return {500, SoapCodec::fault(
-                         SoapCodec::serverFault,
-                         QStringLiteral("the service could not complete %1").arg(call.method))};
+                                          .arg(call.method)
+                                    : QStringLiteral("the service could not complete %1; "
+                                                     "nothing was changed")
+                                          .arg(call.method);
+            return {500, SoapCodec::fault(SoapCodec::serverFault, text)};
+        } catch (const std::exception& error) {
+            if (m_console)
+                m_console(QStringLiteral("%1 failed: %2")
+                              .arg(call.method, QString::fromStdString(error.what())));
+            return {500, SoapCodec::fault(
+                             SoapCodec::serverFault,
+                             QStringLiteral("the service could not complete %1").arg(call.method))};
+        }
     }
     for (const auto& action : afterCommit)
         action();

@@ -33,9 +33,13 @@ VerificationCodes::Issued VerificationCodes::issue(CallContext& context, const Q
     const QString code =
         QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QChar(u'0'));
     Sql::exec(context.db(),
-              QStringLiteral("INSERT OR REPLACE INTO verification_codes "
+              QStringLiteral("INSERT INTO verification_codes "
                              "(phone, purpose, code, scope, issued_at, expires_at, tries_left) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                             "VALUES (?, ?, ?, ?, ?, ?, ?) "
+                             "ON CONFLICT (phone, purpose) DO UPDATE SET code = excluded.code, "
+                             "scope = excluded.scope, issued_at = excluded.issued_at, "
+                             "expires_at = excluded.expires_at, "
+                             "tries_left = excluded.tries_left"),
               {phone, purposeName(purpose), code, scope, context.nowMs(),
                context.nowMs() + qint64(validitySeconds) * 1000, allowedWrongTries});
     return {false, code};
@@ -65,11 +69,13 @@ VerificationCodes::consume(CallContext& context, const QString& phone, Purpose p
     }
     if (covers && !covers(row->text(1)))
         return Check::OutOfScope;
-    Sql::exec(context.db(),
-              QStringLiteral("UPDATE verification_codes SET tries_left = 0 "
-                             "WHERE phone = ? AND purpose = ?"),
-              {phone, name});
-    return Check::Accepted;
+    // Spent by whoever changes the row first; a call that loses the race finds it spent.
+    const int spent =
+        Sql::exec(context.db(),
+                  QStringLiteral("UPDATE verification_codes SET tries_left = 0 "
+                                 "WHERE phone = ? AND purpose = ? AND tries_left > 0"),
+                  {phone, name});
+    return spent == 1 ? Check::Accepted : Check::Missing;
 }
 
 QString VerificationCodes::describe(Check check) {

@@ -145,18 +145,24 @@ HttpAnswer WebPages::gatewayPage(const QString& phone) {
                        "<button onclick=\"getCode(document.getElementById('code').value)\">"
                        "查询</button></p><div id=\"result\" class=\"muted\"></div></div>")
             .arg(account);
-    // The app calls getCode with the scanned text as it is: a number, or a link holding
-    // "b=<code>".
-    const QString script = QStringLiteral(
+    const QString script = gatewayScript();
+    return {200, htmlType, page(QStringLiteral("禾悦妈妈应急通道"), body, script)};
+}
+
+QString WebPages::gatewayScript() {
+    return QStringLiteral(
+        "function codeOf(scanned){var text=String(scanned).trim();var at=text.indexOf('b=');"
+        "if(/^https?:\\/\\//i.test(text)&&at>=0){text=text.substring(at+2);}return text;}"
         "function show(info){var out=document.getElementById('result');"
         "if(!info.found){out.textContent='积分码 '+info.code+' 不存在';return;}"
         "out.textContent=info.product+'，'+info.points+'分，'+info.stateText+'（'+info.code+'）';}"
-        "function getCode(code){var text=String(code);var at=text.indexOf('b=');"
-        "if(text.indexOf('http')===0&&at>=0){text=text.substring(at+2);}"
-        "fetch('/gw/code?b='+encodeURIComponent(text)).then(function(r){return r.json();})"
-        ".then(show).catch(function(){document.getElementById('result').textContent="
-        "'查询失败';});}");
-    return {200, htmlType, page(QStringLiteral("禾悦妈妈应急通道"), body, script)};
+        "function getCode(scanned){var code=codeOf(scanned);"
+        "var out=document.getElementById('result');"
+        "document.getElementById('code').value=code;"
+        "if(code===''){out.textContent='未识别到积分码';return;}"
+        "out.textContent='正在查询 '+code;"
+        "fetch('/gw/code?b='+encodeURIComponent(code)).then(function(r){return r.json();})"
+        ".then(show).catch(function(){out.textContent='查询失败';});}");
 }
 
 HttpAnswer WebPages::codeJson(const QString& code) {

@@ -24,6 +24,12 @@ public:
     // Status 0 when the path is none of these.
     HttpAnswer answer(const QString& path, const QUrlQuery& query, const QString& baseUrl);
 
+    // The gateway page's script. The app calls getCode(text) with the scanned text as a
+    // string: a number, a points-code link ("http://host/p?b=<code>": the code is what
+    // follows the first "b="), or anything a label may carry; it is shown as text, never as
+    // markup, and the code's product and state are fetched from /gw/code.
+    static QString gatewayScript();
+
 private:
     struct CodeInfo {
         QString code;

@@ -15,8 +15,9 @@ protected:
                     {{QStringLiteral("phone"), phone}, {QStringLiteral("pwd"), password}});
     }
 };
+KOVIRA_ON_BOTH_BACKENDS(AccountMethodsTest);
 
-TEST_F(AccountMethodsTest, UserLoginResultCodes) {
+TEST_P(AccountMethodsTest, UserLoginResultCodes) {
     const struct {
         const char* name;
         QString phone;
@@ -38,7 +39,7 @@ TEST_F(AccountMethodsTest, UserLoginResultCodes) {
     }
 }
 
-TEST_F(AccountMethodsTest, ProvisionedOwnerIsActivatedByTheFirstLoginThenLogsInNormally) {
+TEST_P(AccountMethodsTest, ProvisionedOwnerIsActivatedByTheFirstLoginThenLogsInNormally) {
     EXPECT_EQ(login(provisionedOwner, QStringLiteral("wrong")).msg(), QStringLiteral("-1"));
     EXPECT_EQ(login(provisionedOwner, QStringLiteral("first-pass")).msg(), QStringLiteral("2"));
     const CallResult second = login(provisionedOwner, QStringLiteral("first-pass"));
@@ -47,7 +48,7 @@ TEST_F(AccountMethodsTest, ProvisionedOwnerIsActivatedByTheFirstLoginThenLogsInN
     EXPECT_EQ(second.field(QStringLiteral("ShopName")), QStringLiteral("第二门店"));
 }
 
-TEST_F(AccountMethodsTest, LoginAndUserInfoCarryTheSessionRecord) {
+TEST_P(AccountMethodsTest, LoginAndUserInfoCarryTheSessionRecord) {
     // The clerk credited two tins this month, one last month.
     BrandAdmin brand = admin();
     brand.credit(newMilkCode(), member, clerk, clock->now().addDays(-1));
@@ -74,7 +75,7 @@ TEST_F(AccountMethodsTest, LoginAndUserInfoCarryTheSessionRecord) {
               expected);
 }
 
-TEST_F(AccountMethodsTest, GetUserInfoResultCodes) {
+TEST_P(AccountMethodsTest, GetUserInfoResultCodes) {
     const struct {
         const char* name;
         QString phone;
@@ -91,7 +92,7 @@ TEST_F(AccountMethodsTest, GetUserInfoResultCodes) {
     }
 }
 
-TEST_F(AccountMethodsTest, PasswordsAreStoredHashedWithTheirOwnSalt) {
+TEST_P(AccountMethodsTest, PasswordsAreStoredHashedWithTheirOwnSalt) {
     QSqlDatabase& db = service->database().connection();
     const QString ownerHash = Directory::staffByPhone(db, owner)->passwordHash;
     const QString clerkHash = Directory::staffByPhone(db, disabledClerk)->passwordHash;
@@ -102,7 +103,7 @@ TEST_F(AccountMethodsTest, PasswordsAreStoredHashedWithTheirOwnSalt) {
     EXPECT_TRUE(PasswordHasher::verify(ownerPassword, ownerHash));
 }
 
-TEST_F(AccountMethodsTest, PasswordResetBySmsCode) {
+TEST_P(AccountMethodsTest, PasswordResetBySmsCode) {
     const QVariantMap ask{{QStringLiteral("phone"), clerk}};
     ASSERT_EQ(call(QStringLiteral("getIdentifyingCode"), ask).msg(), QStringLiteral("1"));
     const QString code = lastSmsCode(clerk);
@@ -128,7 +129,7 @@ TEST_F(AccountMethodsTest, PasswordResetBySmsCode) {
     EXPECT_EQ(login(clerk, QStringLiteral(" new pass ")).msg(), QStringLiteral("1"));
 }
 
-TEST_F(AccountMethodsTest, IdentifyingCodeResultCodesAndTheMinuteBetweenCodes) {
+TEST_P(AccountMethodsTest, IdentifyingCodeResultCodesAndTheMinuteBetweenCodes) {
     const auto ask = [&](const QString& phone) {
         return call(QStringLiteral("getIdentifyingCode"), {{QStringLiteral("phone"), phone}}).msg();
     };
@@ -142,7 +143,7 @@ TEST_F(AccountMethodsTest, IdentifyingCodeResultCodesAndTheMinuteBetweenCodes) {
     EXPECT_EQ(service->smsTo(owner).size(), 2);
 }
 
-TEST_F(AccountMethodsTest, ResetCodeExpiresAfterFiveMinutes) {
+TEST_P(AccountMethodsTest, ResetCodeExpiresAfterFiveMinutes) {
     ASSERT_EQ(call(QStringLiteral("getIdentifyingCode"), {{QStringLiteral("phone"), owner}}).msg(),
               QStringLiteral("1"));
     const QString code = lastSmsCode(owner);
@@ -156,7 +157,7 @@ TEST_F(AccountMethodsTest, ResetCodeExpiresAfterFiveMinutes) {
     EXPECT_EQ(login(owner, ownerPassword).msg(), QStringLiteral("1"));
 }
 
-TEST_F(AccountMethodsTest, FiveWrongTriesVoidTheCode) {
+TEST_P(AccountMethodsTest, FiveWrongTriesVoidTheCode) {
     ASSERT_EQ(call(QStringLiteral("getIdentifyingCode"), {{QStringLiteral("phone"), owner}}).msg(),
               QStringLiteral("1"));
     const QString code = lastSmsCode(owner);
@@ -175,7 +176,7 @@ TEST_F(AccountMethodsTest, FiveWrongTriesVoidTheCode) {
     EXPECT_EQ(login(owner, ownerPassword).msg(), QStringLiteral("1"));
 }
 
-TEST_F(AccountMethodsTest, UpdateInfoResultCodes) {
+TEST_P(AccountMethodsTest, UpdateInfoResultCodes) {
     const struct {
         const char* name;
         QString phone;
@@ -201,7 +202,7 @@ TEST_F(AccountMethodsTest, UpdateInfoResultCodes) {
               QStringLiteral("李娜"));
 }
 
-TEST_F(AccountMethodsTest, UpdatePwdResultCodes) {
+TEST_P(AccountMethodsTest, UpdatePwdResultCodes) {
     const auto change = [&](const QString& phone, const QString& old, const QString& next) {
         return call(QStringLiteral("updatePwd"), {{QStringLiteral("phone"), phone},
                                                   {QStringLiteral("oldpwd"), old},
@@ -216,7 +217,7 @@ TEST_F(AccountMethodsTest, UpdatePwdResultCodes) {
     EXPECT_EQ(login(owner, QStringLiteral("新密码 1")).msg(), QStringLiteral("1"));
 }
 
-TEST_F(AccountMethodsTest, OnlyTheOwnerChangesTheShopAddress) {
+TEST_P(AccountMethodsTest, OnlyTheOwnerChangesTheShopAddress) {
     const auto change = [&](const QString& phone, const QString& address) {
         return call(QStringLiteral("updateShopadress"),
                     {{QStringLiteral("phone"), phone}, {QStringLiteral("address"), address}})
@@ -232,7 +233,7 @@ TEST_F(AccountMethodsTest, OnlyTheOwnerChangesTheShopAddress) {
               address);
 }
 
-TEST_F(AccountMethodsTest, WeakerHashesAreUpgradedAtTheNextLogin) {
+TEST_P(AccountMethodsTest, WeakerHashesAreUpgradedAtTheNextLogin) {
     // A hash written with fewer iterations than the service uses now.
     const QByteArray salt = QByteArrayLiteral("0123456789abcdef");
     const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(

@@ -1,6 +1,8 @@
-// Many clients at once: a points code counts once and a balance never goes below zero, both
-// when one service takes the calls one after another and when several services (each on
-// its own thread, with its own connection) share one database file.
+// Many clients at once: a points code counts once, a balance never goes below zero and an
+// SMS code is spent once, within one service (its workers answer calls side by side) and
+// across several services (each on its own thread with its own pool of connections, or a
+// process of its own) sharing one database; a service killed outright loses nothing it
+// acknowledged.
 #include "ServiceFixture.h"
 
 #include "Database.h"
@@ -8,8 +10,14 @@
 #include "platform/Platform.h"
 #include "platform/ServiceConfig.h"
 #include "service/SoapRequest.h"
+#include "service/XMLParser.h"
+#include "support/HttpLoad.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
+
+#include <csignal>
 
 #include <deque>
 
@@ -102,6 +110,20 @@ private:
     std::deque<CallResult> m_results;
 };
 
+// The decoded reply of a method's answer, as the app reads it; null when there is none.
+QVariantMap replyOf(const QString& method, const QByteArray& answer) {
+    QVariant decoded;
+    XMLParser parser;
+    parser.parseXMLWithData(
+        answer, method, [&](const QString& text) { decoded = SoapRequest::decodeReplyText(text); },
+        nullptr);
+    return decoded.toMap();
+}
+
+QString gainedBy(const QVariantMap& reply) {
+    return reply.value(QStringLiteral("Integral")).toMap().value(QStringLiteral("Idot")).toString();
+}
+
 QString gained(const CallResult& reply) {
     return reply.map()
         .value(QStringLiteral("Integral"))
@@ -122,14 +144,24 @@ protected:
         return other;
     }
 
+    QByteArray credit(const QString& code, bool keepAlive) {
+        return HttpLoad::post(
+            "/Service.asmx",
+            envelope(QStringLiteral("Integral"), {{QStringLiteral("userphone"), clerk},
+                                                  {QStringLiteral("phone"), member},
+                                                  {QStringLiteral("procode"), code}}),
+            keepAlive);
+    }
+
     int creditsOf(const QString& code) {
         return Sql::scalar(service->database().connection(),
                            QStringLiteral("SELECT COUNT(*) FROM credits WHERE code = ?"), {code})
             .toInt();
     }
 };
+KOVIRA_ON_BOTH_BACKENDS(ConcurrencyTest);
 
-TEST_F(ConcurrencyTest, SameCodeFromManySimultaneousClientsIsCreditedOnce) {
+TEST_P(ConcurrencyTest, SameCodeFromManySimultaneousClientsIsCreditedOnce) {
     const QString code = newMilkCode();
     Burst burst;
     for (int i = 0; i < 40; ++i)
@@ -151,7 +183,7 @@ TEST_F(ConcurrencyTest, SameCodeFromManySimultaneousClientsIsCreditedOnce) {
     EXPECT_EQ(balanceOf(member), 30);
 }
 
-TEST_F(ConcurrencyTest, SameCodeThroughServicesSharingTheDatabaseIsCreditedOnce) {
+TEST_P(ConcurrencyTest, SameCodeThroughServicesSharingTheDatabaseIsCreditedOnce) {
     const auto second = startAnotherService();
     const auto third = startAnotherService();
     const quint16 ports[] = {service->port(), second->port(), third->port()};
@@ -175,7 +207,7 @@ TEST_F(ConcurrencyTest, SameCodeThroughServicesSharingTheDatabaseIsCreditedOnce)
     EXPECT_EQ(balanceOf(member), 120);
 }
 
-TEST_F(ConcurrencyTest, ExchangesRacingOnOneBalanceNeverOverdrawIt) {
+TEST_P(ConcurrencyTest, ExchangesRacingOnOneBalanceNeverOverdrawIt) {
     const auto second = startAnotherService();
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
@@ -223,7 +255,7 @@ TEST_F(ConcurrencyTest, ExchangesRacingOnOneBalanceNeverOverdrawIt) {
     }
 }
 
-TEST_F(ConcurrencyTest, OneVoucherCodeSentManyTimesAtOnceIsSpentOnce) {
+TEST_P(ConcurrencyTest, OneVoucherCodeSentManyTimesAtOnceIsSpentOnce) {
     const auto second = startAnotherService();
     givePoints(member, 40); // 1200
     ASSERT_EQ(
@@ -244,4 +276,109 @@ TEST_F(ConcurrencyTest, OneVoucherCodeSentManyTimesAtOnceIsSpentOnce) {
     EXPECT_EQ(burst.count([](const CallResult& r) { return r.msg() == QLatin1String("1"); }), 1);
     EXPECT_EQ(burst.count([](const CallResult& r) { return r.msg() == QLatin1String("-6"); }), 19);
     EXPECT_EQ(balanceOf(member), 1100);
+}
+
+TEST_P(ConcurrencyTest, OneCodeSentSixtyTimesAtOnceToThreeInstancesIsCreditedOnce) {
+    const auto second = startAnotherService();
+    const auto third = startAnotherService();
+    const quint16 ports[] = {service->port(), second->port(), third->port()};
+    const QString code = newMilkCode();
+    // Sixty connections open at once, twenty to each instance.
+    HttpLoad::Plan plan;
+    for (int i = 0; i < 60; ++i)
+        plan.requests.push_back({ports[i % 3], credit(code, false)});
+    plan.connections = 60;
+    plan.keepAlive = false;
+    HttpLoad load;
+    load.start(plan);
+    ASSERT_TRUE(waitUntil([&] { return load.isFinished(); }, 60000));
+    ASSERT_EQ(load.results().size(), 60u);
+    int credited = 0;
+    int toldUsed = 0;
+    for (const HttpLoad::Result& result : load.results()) {
+        ASSERT_EQ(result.status, 200) << result.error.toStdString() << result.body.toStdString();
+        const QVariantMap reply = replyOf(QStringLiteral("Integral"), result.body);
+        EXPECT_EQ(reply.value(QStringLiteral("Msg")).toString(), QStringLiteral("1"));
+        credited += gainedBy(reply) == QLatin1String("30");
+        toldUsed += reply.value(QStringLiteral("Integral"))
+                        .toMap()
+                        .value(QStringLiteral("IntegralCode"))
+                        .toString() == code;
+    }
+    EXPECT_EQ(credited, 1);
+    EXPECT_EQ(toldUsed, 59);
+    EXPECT_EQ(creditsOf(code), 1);
+    EXPECT_EQ(balanceOf(member), 30);
+}
+
+// An instance killed outright (kill -9) in the middle of a stream of credits: every credit a
+// client saw acknowledged is in the database, and the member's points are the sum of the
+// credits that are there.
+TEST_P(ConcurrencyTest, AnInstanceKilledMidStreamLosesNoAcknowledgedCredit) {
+    QProcess instance;
+    instance.setProcessChannelMode(QProcess::MergedChannels);
+    instance.start(QStringLiteral(KOVIRA_SERVICE_BINARY),
+                   {QStringLiteral("--db"), databaseLocation(), QStringLiteral("--port"),
+                    QStringLiteral("0"), QStringLiteral("--quiet")});
+    quint16 port = 0;
+    static const QRegularExpression listening(QStringLiteral("on http://127\\.0\\.0\\.1:(\\d+)/"));
+    QByteArray printed;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            printed += instance.readAll();
+            const auto match = listening.match(QString::fromUtf8(printed));
+            port = match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
+            return port != 0 || instance.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_NE(port, 0) << printed.toStdString();
+
+    // The instance runs on the real clock: the request key is today's.
+    const QString key =
+        SoapRequest::requestKey(ServiceConfig::fromBuild().keyPrefix, QDate::currentDate());
+    QStringList codes;
+    HttpLoad::Plan plan;
+    for (int i = 0; i < 400; ++i) {
+        codes.append(newMilkCode());
+        plan.requests.push_back(
+            {port, HttpLoad::post("/Service.asmx",
+                                  envelope(QStringLiteral("Integral"),
+                                           {{QStringLiteral("userphone"), clerk},
+                                            {QStringLiteral("phone"), member},
+                                            {QStringLiteral("procode"), codes.last()}},
+                                           key),
+                                  true)});
+    }
+    plan.connections = 8;
+    HttpLoad load;
+    load.start(plan);
+    ASSERT_TRUE(waitUntil([&] { return load.completed() >= 40; }, 60000));
+    ::kill(pid_t(instance.processId()), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return load.isFinished(); }, 60000));
+    instance.waitForFinished(5000);
+
+    int acknowledged = 0;
+    int failed = 0;
+    for (const HttpLoad::Result& result : load.results()) {
+        if (result.status != 200) {
+            ++failed;
+            continue;
+        }
+        const QVariantMap reply = replyOf(QStringLiteral("Integral"), result.body);
+        ASSERT_EQ(gainedBy(reply), QStringLiteral("30")) << result.body.toStdString();
+        ++acknowledged;
+        EXPECT_EQ(creditsOf(codes[qsizetype(result.request)]), 1)
+            << "acknowledged credit of " << codes[qsizetype(result.request)].toStdString()
+            << " is missing";
+    }
+    EXPECT_GE(acknowledged, 40);
+    EXPECT_GT(failed, 0) << "the instance was killed after the stream had ended";
+    const qint64 credits =
+        Sql::scalar(service->database().connection(),
+                    QStringLiteral("SELECT COUNT(*) FROM credits WHERE member_id = "
+                                   "(SELECT id FROM members WHERE phone = ?)"),
+                    {member})
+            .toLongLong();
+    EXPECT_GE(credits, acknowledged);
+    EXPECT_EQ(balanceOf(member), 30 * credits);
 }

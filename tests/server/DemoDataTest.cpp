@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
@@ -35,8 +36,9 @@ protected:
 
     QTemporaryDir m_codes;
 };
+KOVIRA_ON_BOTH_BACKENDS(DemoDataTest);
 
-TEST_F(DemoDataTest, PrintedLoginsAnswerAsPrinted) {
+TEST_P(DemoDataTest, PrintedLoginsAnswerAsPrinted) {
     const DemoData::Report report = load();
     ASSERT_TRUE(report.loaded) << report.reason.toStdString();
     ASSERT_FALSE(report.logins.isEmpty());
@@ -55,7 +57,7 @@ TEST_F(DemoDataTest, PrintedLoginsAnswerAsPrinted) {
     EXPECT_FALSE(owner.field(QStringLiteral("PayCode")).isEmpty());
 }
 
-TEST_F(DemoDataTest, ShopHasHistoryNewsAndUnusedCodesReadyToScan) {
+TEST_P(DemoDataTest, ShopHasHistoryNewsAndUnusedCodesReadyToScan) {
     const DemoData::Report report = load();
     ASSERT_TRUE(report.loaded);
     const QString owner = report.logins[0].phone;
@@ -123,7 +125,7 @@ TEST_F(DemoDataTest, ShopHasHistoryNewsAndUnusedCodesReadyToScan) {
     }
 }
 
-TEST_F(DemoDataTest, CodesAreWrittenAsTextAndAsScannablePictures) {
+TEST_P(DemoDataTest, CodesAreWrittenAsTextAndAsScannablePictures) {
     const DemoData::Report report = load();
     ASSERT_TRUE(report.loaded);
     const QDir dir(m_codes.path());
@@ -146,7 +148,7 @@ TEST_F(DemoDataTest, CodesAreWrittenAsTextAndAsScannablePictures) {
     EXPECT_EQ(decode(QImage(dir.filePath(QStringLiteral("barcode/%1.png").arg(barCode)))), barCode);
 }
 
-TEST_F(DemoDataTest, LoadsOnlyIntoAnEmptyDatabase) {
+TEST_P(DemoDataTest, LoadsOnlyIntoAnEmptyDatabase) {
     ASSERT_TRUE(load().loaded);
     const DemoData::Report second = load();
     EXPECT_FALSE(second.loaded);
@@ -155,4 +157,43 @@ TEST_F(DemoDataTest, LoadsOnlyIntoAnEmptyDatabase) {
         Sql::scalar(service->database().connection(), QStringLiteral("SELECT COUNT(*) FROM shops"))
             .toInt(),
         2);
+}
+
+TEST_P(DemoDataTest, ClerksFillSeveralPagesAndActivityPicturesComeInSeveralShapes) {
+    ASSERT_TRUE(load().loaded);
+    QList<QVariant> accounts;
+    for (int page = 1; page <= 4; ++page)
+        accounts +=
+            call(QStringLiteral("getClerk"), {{QStringLiteral("phone"), owner},
+                                              {QStringLiteral("page"), QString::number(page)},
+                                              {QStringLiteral("row"), QStringLiteral("20")}})
+                .map()
+                .value(QStringLiteral("MyClerk"))
+                .toList();
+    // Three pages of 20, the third part full.
+    EXPECT_GT(accounts.size(), 40);
+    EXPECT_LT(accounts.size(), 60);
+    const auto disabled = std::count_if(accounts.cbegin(), accounts.cend(), [](const QVariant& a) {
+        return a.toMap().value(QStringLiteral("IsUse")) == QLatin1String("0");
+    });
+    EXPECT_GE(disabled, 5);
+
+    QList<QSize> shapes;
+    for (const char* method : {"getActivity", "getActHistory"}) {
+        for (const QVariant& activity :
+             call(QString::fromLatin1(method), {{QStringLiteral("phone"), owner}})
+                 .map()
+                 .value(QStringLiteral("Activity"))
+                 .toList()) {
+            const QUrl picture(activity.toMap().value(QStringLiteral("Picture")).toString());
+            shapes.append(QImage::fromData(get(picture.path()).body, "PNG").size());
+        }
+    }
+    // Wider than a phone's screen, landscape, and a tall one.
+    EXPECT_TRUE(
+        std::any_of(shapes.cbegin(), shapes.cend(), [](QSize s) { return s.width() > 750; }));
+    EXPECT_TRUE(std::any_of(shapes.cbegin(), shapes.cend(),
+                            [](QSize s) { return s.height() > s.width(); }));
+    EXPECT_TRUE(std::any_of(shapes.cbegin(), shapes.cend(),
+                            [](QSize s) { return s.width() > s.height() && s.width() <= 750; }));
 }

@@ -44,8 +44,9 @@ protected:
             .map();
     }
 };
+KOVIRA_ON_BOTH_BACKENDS(ExchangeMethodsTest);
 
-TEST_F(ExchangeMethodsTest, ProductExchangeTakesTheUnitsAndThePoints) {
+TEST_P(ExchangeMethodsTest, ProductExchangeTakesTheUnitsAndThePoints) {
     givePoints(member, 25); // 750 points
     const QString milk = newMilkCode();
     const QString wipes = newWipesCode();
@@ -76,7 +77,7 @@ TEST_F(ExchangeMethodsTest, ProductExchangeTakesTheUnitsAndThePoints) {
               QStringLiteral("700"));
 }
 
-TEST_F(ExchangeMethodsTest, GetExproCodeResultCodes) {
+TEST_P(ExchangeMethodsTest, GetExproCodeResultCodes) {
     givePoints(member, 25);
     const QString milk = newMilkCode();
     const struct {
@@ -100,7 +101,7 @@ TEST_F(ExchangeMethodsTest, GetExproCodeResultCodes) {
     EXPECT_TRUE(service->smsTo(frozenMember).isEmpty());
 }
 
-TEST_F(ExchangeMethodsTest, ExchangeProductsRefusals) {
+TEST_P(ExchangeMethodsTest, ExchangeProductsRefusals) {
     givePoints(member, 25); // 750 points
     const QString milk = newMilkCode();
     const QString secondMilk = newMilkCode();
@@ -134,7 +135,7 @@ TEST_F(ExchangeMethodsTest, ExchangeProductsRefusals) {
     EXPECT_EQ(balanceOf(member), 150);
 }
 
-TEST_F(ExchangeMethodsTest, ExchangeCodeExpiresAfterFiveMinutes) {
+TEST_P(ExchangeMethodsTest, ExchangeCodeExpiresAfterFiveMinutes) {
     givePoints(member, 25);
     const QString milk = newMilkCode();
     ASSERT_EQ(askProductCode(member, milk).msg(), QStringLiteral("1"));
@@ -147,7 +148,7 @@ TEST_F(ExchangeMethodsTest, ExchangeCodeExpiresAfterFiveMinutes) {
     EXPECT_EQ(balanceOf(member), 750);
 }
 
-TEST_F(ExchangeMethodsTest, GetExchangeListSplitsTheCatalogueByTheMembersPoints) {
+TEST_P(ExchangeMethodsTest, GetExchangeListSplitsTheCatalogueByTheMembersPoints) {
     givePoints(member, 10); // 300 points: wipes (100) yes, milk (600) no
     const auto list = [&](const QString& phone, const QString& type) {
         const CallResult reply =
@@ -182,7 +183,7 @@ TEST_F(ExchangeMethodsTest, GetExchangeListSplitsTheCatalogueByTheMembersPoints)
                     .endsWith(QStringLiteral("/images/baby-wipes.png")));
 }
 
-TEST_F(ExchangeMethodsTest, GetExcashCodeResultCodes) {
+TEST_P(ExchangeMethodsTest, GetExcashCodeResultCodes) {
     givePoints(member, 10); // 300
     givePoints(frozenMember, 10);
     const struct {
@@ -207,7 +208,7 @@ TEST_F(ExchangeMethodsTest, GetExcashCodeResultCodes) {
     }
 }
 
-TEST_F(ExchangeMethodsTest, VoucherExchangeDeductsTheApprovedPoints) {
+TEST_P(ExchangeMethodsTest, VoucherExchangeDeductsTheApprovedPoints) {
     givePoints(member, 10); // 300
     ASSERT_EQ(askCashCode(member, QStringLiteral("120")).msg(), QStringLiteral("1"));
     const QString code = lastSmsCode(member);
@@ -240,7 +241,7 @@ TEST_F(ExchangeMethodsTest, VoucherExchangeDeductsTheApprovedPoints) {
     EXPECT_EQ(balanceOf(member), 180);
 }
 
-TEST_F(ExchangeMethodsTest, RecordsSplitTheRangeIntoSettledAndOpenExchanges) {
+TEST_P(ExchangeMethodsTest, RecordsSplitTheRangeIntoSettledAndOpenExchanges) {
     // Now is 20 May 2026. April's exchanges are settled, May's are still to be claimed.
     givePoints(member, 60); // 1800
     const QDateTime april = QDateTime(QDate(2026, 4, 10), QTime(12, 0), clock->timeZone());
@@ -318,7 +319,7 @@ TEST_F(ExchangeMethodsTest, RecordsSplitTheRangeIntoSettledAndOpenExchanges) {
               QStringLiteral("0"));
 }
 
-TEST_F(ExchangeMethodsTest, DatesThatAreNotDatesGetAFault) {
+TEST_P(ExchangeMethodsTest, DatesThatAreNotDatesGetAFault) {
     for (const QString& bad : {QStringLiteral("2026/05/01"), QStringLiteral("yesterday"),
                                QStringLiteral("2026-02-30")}) {
         SCOPED_TRACE(bad.toStdString());

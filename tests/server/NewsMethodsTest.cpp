@@ -17,8 +17,9 @@ protected:
                     {{QStringLiteral("phone"), owner}, {QStringLiteral("id"), seen}});
     }
 };
+KOVIRA_ON_BOTH_BACKENDS(NewsMethodsTest);
 
-TEST_F(NewsMethodsTest, NoticeAndAdvertAreTheLatestPublished) {
+TEST_P(NewsMethodsTest, NoticeAndAdvertAreTheLatestPublished) {
     // Nothing published: no title, so the app drops what it shows.
     const CallResult empty = news(QStringLiteral("getNotice"));
     EXPECT_EQ(empty.msg(), QStringLiteral("0"));
@@ -41,7 +42,7 @@ TEST_F(NewsMethodsTest, NoticeAndAdvertAreTheLatestPublished) {
               QStringLiteral("http://127.0.0.1:%1/").arg(service->port()));
 }
 
-TEST_F(NewsMethodsTest, ActivitiesSplitIntoCurrentAndPastByToday) {
+TEST_P(NewsMethodsTest, ActivitiesSplitIntoCurrentAndPastByToday) {
     const QDate today = clock->localNow().date();
     BrandAdmin brand = admin();
     brand.addActivity(QStringLiteral("已结束"), QStringLiteral("a"), QString(), QString(),
@@ -63,7 +64,7 @@ TEST_F(NewsMethodsTest, ActivitiesSplitIntoCurrentAndPastByToday) {
     EXPECT_EQ(titles(news(QStringLiteral("getActHistory"))), QStringList{QStringLiteral("已结束")});
 }
 
-TEST_F(NewsMethodsTest, ActCountCountsCurrentActivitiesNewerThanTheOneSeen) {
+TEST_P(NewsMethodsTest, ActCountCountsCurrentActivitiesNewerThanTheOneSeen) {
     const QDate today = clock->localNow().date();
     BrandAdmin brand = admin();
     EXPECT_EQ(count(QString()).map(), (QVariantMap{{QStringLiteral("Msg"), QStringLiteral("1")},
@@ -93,7 +94,7 @@ TEST_F(NewsMethodsTest, ActCountCountsCurrentActivitiesNewerThanTheOneSeen) {
     }
 }
 
-TEST_F(NewsMethodsTest, PointsCodeLinkAndGatewayPagesShowTheCode) {
+TEST_P(NewsMethodsTest, PointsCodeLinkAndGatewayPagesShowTheCode) {
     const QString code = newMilkCode();
     const RawReply page = get(QStringLiteral("/p?b=%1").arg(code));
     EXPECT_EQ(page.status, 200);
@@ -108,6 +109,8 @@ TEST_F(NewsMethodsTest, PointsCodeLinkAndGatewayPagesShowTheCode) {
     EXPECT_TRUE(html.contains(shopName));
     EXPECT_TRUE(html.contains(QStringLiteral("href=\"/scan\"")));
     EXPECT_TRUE(html.contains(QStringLiteral("function getCode(")));
+    // The app reads the page's title for its navigation bar.
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>禾悦妈妈应急通道</title>")));
 
     const RawReply json = get(QStringLiteral("/gw/code?b=%1").arg(code.toLower()));
     EXPECT_EQ(json.contentType, QByteArrayLiteral("application/json; charset=utf-8"));

@@ -17,8 +17,9 @@ protected:
         return call(QStringLiteral("getScanResult"), {{QStringLiteral("code"), code}});
     }
 };
+KOVIRA_ON_BOTH_BACKENDS(PointsMethodsTest);
 
-TEST_F(PointsMethodsTest, GetScanResultResultCodes) {
+TEST_P(PointsMethodsTest, GetScanResultResultCodes) {
     const QString unused = newMilkCode();
     const QString credited = newMilkCode();
     const QString exchanged = newWipesCode();
@@ -43,7 +44,7 @@ TEST_F(PointsMethodsTest, GetScanResultResultCodes) {
     }
 }
 
-TEST_F(PointsMethodsTest, CheckedCodeCarriesTheProductAndItsPicture) {
+TEST_P(PointsMethodsTest, CheckedCodeCarriesTheProductAndItsPicture) {
     const QString code = newMilkCode();
     const CallResult reply = scan(code.toLower());
     EXPECT_EQ(reply.field(QStringLiteral("BarCode")), code);
@@ -54,7 +55,7 @@ TEST_F(PointsMethodsTest, CheckedCodeCarriesTheProductAndItsPicture) {
     EXPECT_EQ(get(QUrl(picture).path()).status, 200);
 }
 
-TEST_F(PointsMethodsTest, CheckVipResultCodes) {
+TEST_P(PointsMethodsTest, CheckVipResultCodes) {
     const struct {
         const char* name;
         QString staff;
@@ -76,7 +77,7 @@ TEST_F(PointsMethodsTest, CheckVipResultCodes) {
     }
 }
 
-TEST_F(PointsMethodsTest, IntegralCreditsValidCodesAndReportsUsedAndInvalidOnes) {
+TEST_P(PointsMethodsTest, IntegralCreditsValidCodesAndReportsUsedAndInvalidOnes) {
     const QString milk = newMilkCode();
     const QString wipes = newWipesCode();
     const QString used = newMilkCode();
@@ -109,7 +110,7 @@ TEST_F(PointsMethodsTest, IntegralCreditsValidCodesAndReportsUsedAndInvalidOnes)
     EXPECT_EQ(balanceOf(member), 35);
 }
 
-TEST_F(PointsMethodsTest, IntegralRefusals) {
+TEST_P(PointsMethodsTest, IntegralRefusals) {
     const QString code = newMilkCode();
     const struct {
         const char* name;
@@ -137,7 +138,7 @@ TEST_F(PointsMethodsTest, IntegralRefusals) {
     EXPECT_EQ(scan(code).msg(), QStringLiteral("1"));
 }
 
-TEST_F(PointsMethodsTest, IsVipFollowsTheMembersProfile) {
+TEST_P(PointsMethodsTest, IsVipFollowsTheMembersProfile) {
     admin().addMember({QStringLiteral("13700000009"), QString(), QString(), QStringLiteral("x"),
                        shopId, clerk, clock->now(), false});
     const auto isVip = [&](const QString& phone) {
@@ -159,7 +160,7 @@ TEST_F(PointsMethodsTest, IsVipFollowsTheMembersProfile) {
     EXPECT_EQ(isVip(QStringLiteral("13700000009")), QStringLiteral("1"));
 }
 
-TEST_F(PointsMethodsTest, RegisterResultCodes) {
+TEST_P(PointsMethodsTest, RegisterResultCodes) {
     const auto registration = [&](const QString& staff, const QString& phone, const QString& pwd,
                                   const QString& birthday, const QString& name) {
         return call(QStringLiteral("Register"), {{QStringLiteral("userphone"), staff},
@@ -205,7 +206,7 @@ TEST_F(PointsMethodsTest, RegisterResultCodes) {
               QStringLiteral("1"));
 }
 
-TEST_F(PointsMethodsTest, UpdateVipInfoResultCodesAndWhatItKeeps) {
+TEST_P(PointsMethodsTest, UpdateVipInfoResultCodesAndWhatItKeeps) {
     const auto update = [&](const QString& phone, const QString& birthday, const QString& pwd,
                             const QString& name) {
         return call(QStringLiteral("updateVipInfo"), {{QStringLiteral("phone"), phone},
@@ -241,7 +242,7 @@ TEST_F(PointsMethodsTest, UpdateVipInfoResultCodesAndWhatItKeeps) {
     EXPECT_EQ(Directory::memberByPhone(db, member)->name, QStringLiteral("刘小美"));
 }
 
-TEST_F(PointsMethodsTest, GetVipIntegralResultCodesAndTotals) {
+TEST_P(PointsMethodsTest, GetVipIntegralResultCodesAndTotals) {
     givePoints(member, 30); // 900 points
     admin().exchangeVoucher(200, member, clerk, clock->now());
     const CallResult reply =
@@ -255,7 +256,7 @@ TEST_F(PointsMethodsTest, GetVipIntegralResultCodesAndTotals) {
         QStringLiteral("0"));
 }
 
-TEST_F(PointsMethodsTest, SqlMetacharactersAndChineseAreStoredAndReturnedUnchanged) {
+TEST_P(PointsMethodsTest, SqlMetacharactersAndChineseAreStoredAndReturnedUnchanged) {
     const QString names[] = {
         QStringLiteral("Robert'); DROP TABLE members;--"),
         QStringLiteral("王\"小\"明 % _ \\ ;"),

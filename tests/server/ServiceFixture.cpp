@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Directory.h"
 #include "PasswordHasher.h"
+#include "TestPostgres.h"
 
 #include "platform/Platform.h"
 #include "platform/QtHttpTransport.h"
@@ -14,7 +15,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QTimer>
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -35,9 +35,13 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return condition();
 }
 
+std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::Postgres ? "Postgres" : "Sqlite";
+}
+
 ServiceOptions ServiceTest::options() {
     ServiceOptions options;
-    options.dbPath = m_dir.filePath(QStringLiteral("service.sqlite"));
+    options.dbPath = m_database;
     options.passwordIterations = PasswordHasher::minimumIterations;
     options.clock = clock;
     options.console = [this](const QString& line) { console.append(line); };
@@ -46,6 +50,13 @@ ServiceOptions ServiceTest::options() {
 
 void ServiceTest::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
+    if (onPostgres()) {
+        QString error;
+        m_database = TestPostgres::freshDatabase(&error);
+        ASSERT_FALSE(m_database.isEmpty()) << error.toStdString();
+    } else {
+        m_database = m_dir.filePath(QStringLiteral("service.sqlite"));
+    }
     // The app's own diagnostic lines would bury the test output.
     QLoggingCategory::setFilterRules(QStringLiteral("kovira.info=false"));
     const QTimeZone zone(8 * 3600);
@@ -73,6 +84,8 @@ void ServiceTest::TearDown() {
     QLoggingCategory::setFilterRules(QString());
     Platform::reset();
     service.reset();
+    if (onPostgres())
+        TestPostgres::drop(m_database);
 }
 
 void ServiceTest::seed(BrandAdmin& brand) {
@@ -128,11 +141,7 @@ qint64 ServiceTest::balanceOf(const QString& memberPhone) {
 }
 
 QString ServiceTest::lastSmsCode(const QString& phone) {
-    const QList<SmsMessage> messages = service->smsTo(phone);
-    if (messages.isEmpty())
-        return {};
-    static const QRegularExpression sixDigits(QStringLiteral("\\b(\\d{6})\\b"));
-    return sixDigits.match(messages.constLast().text).captured(1);
+    return service->lastSmsCode(phone);
 }
 
 CallResult ServiceTest::call(const QString& method, QVariantMap params) {

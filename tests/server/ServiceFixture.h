@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrandAdmin.h"
+#include "DatabaseLocation.h"
 #include "KoviraService.h"
 
 #include "support/ManualClock.h"
@@ -36,10 +37,14 @@ struct RawReply {
     QString error;
 };
 
+using Backend = DatabaseLocation::Backend;
+
 // The service started in-process on an ephemeral loopback port with a temporary database,
 // a manual clock shared with the app side (so the request key matches) and the app's
-// SoapRequest pointed at it. SetUp loads a small shop (see the constants).
-class ServiceTest : public ::testing::Test {
+// SoapRequest pointed at it. SetUp loads a small shop (see the constants). The fixture's
+// parameter is the backend: a temporary SQLite file, or a schema of its own on the test
+// PostgreSQL server (see TestPostgres); every fixture runs on both (KOVIRA_ON_BOTH_BACKENDS).
+class ServiceTest : public ::testing::TestWithParam<Backend> {
 public:
     static inline const QString owner = QStringLiteral("13800000000");
     static inline const QString ownerPassword = QStringLiteral("owner-pass");
@@ -82,6 +87,10 @@ protected:
     // The six-digit code of the latest SMS to the phone; empty when none was sent.
     QString lastSmsCode(const QString& phone);
 
+    // The --db text of this test's database.
+    QString databaseLocation() const { return m_database; }
+    bool onPostgres() const { return GetParam() == Backend::Postgres; }
+
     std::shared_ptr<ManualClock> clock;
     std::unique_ptr<KoviraService> service;
     QStringList console;
@@ -92,4 +101,12 @@ protected:
 
 private:
     QTemporaryDir m_dir;
+    QString m_database;
 };
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info);
+
+// Runs the fixture's TEST_P cases on SQLite and on PostgreSQL.
+#define KOVIRA_ON_BOTH_BACKENDS(Fixture)                                                           \
+    INSTANTIATE_TEST_SUITE_P(Backends, Fixture,                                                    \
+                             ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName)

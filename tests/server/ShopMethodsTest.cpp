@@ -65,8 +65,9 @@ protected:
             .map();
     }
 };
+KOVIRA_ON_BOTH_BACKENDS(ShopMethodsTest);
 
-TEST_F(ShopMethodsTest, GetClerkPagesThroughTheShopsAccountsOwnerFirst) {
+TEST_P(ShopMethodsTest, GetClerkPagesThroughTheShopsAccountsOwnerFirst) {
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(addClerk(owner, QStringLiteral("1350000000%1").arg(i), QStringLiteral("p"),
                            QStringLiteral("店员%1").arg(i)),
@@ -99,7 +100,7 @@ TEST_F(ShopMethodsTest, GetClerkPagesThroughTheShopsAccountsOwnerFirst) {
               CallResult::Outcome::Fault);
 }
 
-TEST_F(ShopMethodsTest, AddClerkResultCodes) {
+TEST_P(ShopMethodsTest, AddClerkResultCodes) {
     const QString fresh = QStringLiteral("13512345678");
     const struct {
         const char* name;
@@ -135,7 +136,7 @@ TEST_F(ShopMethodsTest, AddClerkResultCodes) {
               QStringLiteral("-2"));
 }
 
-TEST_F(ShopMethodsTest, UpdateClerkChangesNameAndStateButNeverThePassword) {
+TEST_P(ShopMethodsTest, UpdateClerkChangesNameAndStateButNeverThePassword) {
     const struct {
         const char* name;
         QString keeper, phone, name_, isUse;
@@ -171,7 +172,7 @@ TEST_F(ShopMethodsTest, UpdateClerkChangesNameAndStateButNeverThePassword) {
     EXPECT_EQ(ownerLogin.field(QStringLiteral("UserName")), QStringLiteral("王芳"));
 }
 
-TEST_F(ShopMethodsTest, PayoutAccountsAddEditDefaultAndDelete) {
+TEST_P(ShopMethodsTest, PayoutAccountsAddEditDefaultAndDelete) {
     const QVariantMap first = account(clerk, QStringLiteral("6222021202041234567"));
     const QVariantMap second = account(clerk, QStringLiteral("6228480402564890018"));
     EXPECT_EQ(call(QStringLiteral("addPaycode"), first).msg(), QStringLiteral("1"));
@@ -219,7 +220,7 @@ TEST_F(ShopMethodsTest, PayoutAccountsAddEditDefaultAndDelete) {
               QString());
 }
 
-TEST_F(ShopMethodsTest, PayoutAccountRefusals) {
+TEST_P(ShopMethodsTest, PayoutAccountRefusals) {
     const QString code = QStringLiteral("6222021202041234567");
     ASSERT_EQ(call(QStringLiteral("addPaycode"), account(owner, code)).msg(), QStringLiteral("1"));
     const auto with = [&](const QString& key, const QString& value) {
@@ -275,7 +276,7 @@ TEST_F(ShopMethodsTest, PayoutAccountRefusals) {
     EXPECT_EQ(stored.value(QStringLiteral("IsChoose")).toString(), QStringLiteral("0"));
 }
 
-TEST_F(ShopMethodsTest, IntegralOrderRanksTheShopsAccountsInTheRange) {
+TEST_P(ShopMethodsTest, IntegralOrderRanksTheShopsAccountsInTheRange) {
     // This month: clerk 3 tins (90), owner 1 tin and 2 wipes (40); last month the disabled
     // clerk sold 5 tins.
     BrandAdmin brand = admin();
@@ -330,7 +331,7 @@ TEST_F(ShopMethodsTest, IntegralOrderRanksTheShopsAccountsInTheRange) {
               QStringLiteral("0"));
 }
 
-TEST_F(ShopMethodsTest, GetNewVipsCountsRegistrationsPerAccount) {
+TEST_P(ShopMethodsTest, GetNewVipsCountsRegistrationsPerAccount) {
     BrandAdmin brand = admin();
     const QDateTime thisMonth = clock->now().addDays(-3);
     brand.addMember({QStringLiteral("13711111111"), QString(), QString(), QStringLiteral("x"),

@@ -41,8 +41,9 @@ QString faultCode(const QByteArray& body) {
 } // namespace
 
 class WireFormatTest : public ServiceTest {};
+KOVIRA_ON_BOTH_BACKENDS(WireFormatTest);
 
-TEST_F(WireFormatTest, RequestKeyOfYesterdayTodayAndTomorrowIsAcceptedOtherDaysAreNot) {
+TEST_P(WireFormatTest, RequestKeyOfYesterdayTodayAndTomorrowIsAcceptedOtherDaysAreNot) {
     const QString prefix = ServiceConfig::fromBuild().keyPrefix;
     const QDate today = clock->localNow().date();
     const struct {
@@ -76,7 +77,7 @@ TEST_F(WireFormatTest, RequestKeyOfYesterdayTodayAndTomorrowIsAcceptedOtherDaysA
     }
 }
 
-TEST_F(WireFormatTest, KeyFollowsTheServicesLocalMidnightNotUtc) {
+TEST_P(WireFormatTest, KeyFollowsTheServicesLocalMidnightNotUtc) {
     // 23:30 on 20 May local time is still 15:30 UTC: the date in the key is the local one,
     // and a phone already on 21 May is accepted as well.
     const QTimeZone zone(8 * 3600);
@@ -95,7 +96,7 @@ TEST_F(WireFormatTest, KeyFollowsTheServicesLocalMidnightNotUtc) {
     EXPECT_EQ(status(QDate(2026, 5, 19)), 500);
 }
 
-TEST_F(WireFormatTest, MalformedRequestsGetAClientFaultAndTheServiceCarriesOn) {
+TEST_P(WireFormatTest, MalformedRequestsGetAClientFaultAndTheServiceCarriesOn) {
     const QString key = todayKey();
     const struct {
         const char* name;
@@ -166,14 +167,14 @@ TEST_F(WireFormatTest, MalformedRequestsGetAClientFaultAndTheServiceCarriesOn) {
               QStringLiteral("1"));
 }
 
-TEST_F(WireFormatTest, FaultsReachTheAppsErrorHandler) {
+TEST_P(WireFormatTest, FaultsReachTheAppsErrorHandler) {
     const CallResult result =
         call(QStringLiteral("noSuchMethod"), {{QStringLiteral("phone"), owner}});
     ASSERT_EQ(result.outcome, CallResult::Outcome::Fault);
     EXPECT_EQ(result.text, QStringLiteral("the service has no method noSuchMethod"));
 }
 
-TEST_F(WireFormatTest, ReplyIsTheResultElementTheAppMatchesHoldingEscapedJson) {
+TEST_P(WireFormatTest, ReplyIsTheResultElementTheAppMatchesHoldingEscapedJson) {
     const RawReply raw =
         post(QStringLiteral("/Service.asmx?"),
              envelope(QStringLiteral("UserLogin"),
@@ -190,7 +191,7 @@ TEST_F(WireFormatTest, ReplyIsTheResultElementTheAppMatchesHoldingEscapedJson) {
         "<UserLoginResponse xmlns=\"http://127.0.0.1:8088/QVTRShop/\"><UserLoginResult>"));
 }
 
-TEST_F(WireFormatTest, MarkupAndLineSeparatorsInDataSurviveTheTripThroughTheApp) {
+TEST_P(WireFormatTest, MarkupAndLineSeparatorsInDataSurviveTheTripThroughTheApp) {
     // Stored texts with XML metacharacters and line separators come back unchanged after
     // the app's extraction and clean-up.
     const QString title = QStringLiteral("满600积分<兑换>奶粉 & \"好礼\" '加赠'\u2028第二行");
@@ -200,7 +201,7 @@ TEST_F(WireFormatTest, MarkupAndLineSeparatorsInDataSurviveTheTripThroughTheApp)
     EXPECT_EQ(result.field(QStringLiteral("Title")), title);
 }
 
-TEST_F(WireFormatTest, PathsThatAreNotMethodsAnswerPlainly) {
+TEST_P(WireFormatTest, PathsThatAreNotMethodsAnswerPlainly) {
     const struct {
         const char* name;
         RawReply reply;
@@ -225,7 +226,7 @@ TEST_F(WireFormatTest, PathsThatAreNotMethodsAnswerPlainly) {
     EXPECT_FALSE(QImage::fromData(picture.body, "PNG").isNull());
 }
 
-TEST_F(WireFormatTest, BodiesOverOneMebibyteAreRefusedWithoutEndingTheService) {
+TEST_P(WireFormatTest, BodiesOverOneMebibyteAreRefusedWithoutEndingTheService) {
     // A well-formed call padded past the limit.
     QByteArray body = envelope(QStringLiteral("getNotice"), {{QStringLiteral("phone"), owner}});
     body.replace("</soap:Envelope>", "<!--" + QByteArray(1024 * 1024, 'x') + "--></soap:Envelope>");
@@ -244,7 +245,7 @@ TEST_F(WireFormatTest, BodiesOverOneMebibyteAreRefusedWithoutEndingTheService) {
               CallResult::Outcome::Reply);
 }
 
-TEST_F(WireFormatTest, EveryMethodOfTheAppIsServed) {
+TEST_P(WireFormatTest, EveryMethodOfTheAppIsServed) {
     const QStringList expected = {
         "getUserInfo",      "getNotice",          "getAdvert",        "getActCount",
         "UserLogin",        "getIdentifyingCode", "resetUserPwd",     "updateInfo",

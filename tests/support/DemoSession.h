@@ -26,6 +26,11 @@ public:
     QUrl baseUrl() const { return m_service ? m_service->baseUrl() : QUrl(); }
     // The running service, for tests that look into its database; null before start().
     KoviraService* service() const { return m_service.get(); }
+    // The six-digit code of the latest SMS the service sent to the phone (a password reset or
+    // an exchange code), as the person holding that phone would read it; empty when none.
+    QString lastSmsCode(const QString& phone) const {
+        return m_service ? m_service->lastSmsCode(phone) : QString();
+    }
 
 private:
     QTemporaryDir m_dir;
