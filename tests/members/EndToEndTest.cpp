@@ -3,12 +3,13 @@
 // member's points read back from the service's database, the SMS codes from its outbox, and
 // printed demo labels shown to the scanner's camera.
 #include "DatePrinter.h"
-#include "SmsCodes.h"
 #include "points/FeedCamera.h"
 #include "support/DemoSession.h"
 
 #include "CodePrinter.h"
+#include "Database.h"
 #include "Directory.h"
+#include "KoviraService.h"
 
 #include "frame/AlertView.h"
 #include "frame/BaseNavigationController.h"
@@ -272,7 +273,7 @@ TEST_F(MembersEndToEnd, AVoucherSpendsExactlyTheDeductionOnceWhateverTheTaps) {
     type(QStringLiteral("memberPhoneTextFiled"), kRegularMember);
     click(QStringLiteral("getCodeButton"));
     ASSERT_TRUE(eventually([this] { return hudText() == "获取成功"; }));
-    const QString smsCode = lastSmsCodeTo(service(), kRegularMember);
+    const QString smsCode = service().lastSmsCode(kRegularMember);
     ASSERT_FALSE(smsCode.isEmpty());
     EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("getCodeButton"))->isEnabled());
 
@@ -322,7 +323,7 @@ TEST_F(MembersEndToEnd, GoodsAreExchangedByScanningTheProductsLabel) {
     ASSERT_TRUE(eventually([desk] { return desk->codeDataArray->size() == 1; }));
     click(QStringLiteral("getCodeButton"));
     ASSERT_TRUE(eventually([this] { return hudText() == "验证码获取成功"; }));
-    type(QStringLiteral("checkCodeTextFiled"), lastSmsCodeTo(service(), kRegularMember));
+    type(QStringLiteral("checkCodeTextFiled"), service().lastSmsCode(kRegularMember));
     click(QStringLiteral("submitButton"));
     ASSERT_TRUE(eventually([this] { return topAs<KoviraGiftExchangeCompleteViewController>(); }));
     const qint64 cost = before - balance(kRegularMember);
@@ -346,7 +347,7 @@ TEST_F(MembersEndToEnd, AFrozenMemberCannotExchange) {
     type(QStringLiteral("memberPhoneTextFiled"), frozen);
     click(QStringLiteral("getCodeButton"));
     ASSERT_TRUE(eventually([this] { return hudText() == "会员积分被冻结,请咨询400客服"; }));
-    EXPECT_TRUE(lastSmsCodeTo(service(), frozen).isEmpty());
+    EXPECT_TRUE(service().lastSmsCode(frozen).isEmpty());
     type(QStringLiteral("checkCodeTextFiled"), QStringLiteral("000000"));
     screen->submitAction();
     ASSERT_TRUE(eventually([this] { return alert() != nullptr; }));
