@@ -21,6 +21,7 @@ inline const QColor hintText{0x99, 0x99, 0x99};
 inline const QColor uneditableText{0x80, 0x80, 0x80};
 inline const QColor warning{0xf2, 0x3c, 0x3c}; // red: prompts, badges, deletes
 inline const QColor disabledButton{0xd3, 0xd3, 0xd3};
+inline const QColor editOutline{0x2c, 0x5f, 0xf5}; // "2C5FF5": the outline of a row's edit button
 
 // "#rrggbb" for style sheets.
 inline QString css(const QColor& colour) {
