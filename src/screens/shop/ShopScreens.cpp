@@ -2,9 +2,12 @@
 
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
+#include "screens/shop/MyClerksViewController.h"
 #include "screens/shop/UserPayCodeViewController.h"
 
 void registerShopScreens() {
     ScreenRegistry::add<Route::UserPayCode>(
         [](const Route::UserPayCode&) { return new UserPayCodeViewController; });
+    ScreenRegistry::add<Route::MyClerks>(
+        [](const Route::MyClerks&) { return new MyClerksViewController; });
 }
