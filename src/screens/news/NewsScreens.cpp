@@ -2,5 +2,13 @@
 
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
+#include "screens/news/ActivityViewController.h"
 
-void registerNewsScreens() {}
+void registerNewsScreens() {
+    ScreenRegistry::add<Route::Activity>([](const Route::Activity& route) {
+        auto* activities = new ActivityViewController;
+        activities->setIsReload(route.isReload);
+        activities->setFinishedBlock(route.finishedBlock);
+        return activities;
+    });
+}
