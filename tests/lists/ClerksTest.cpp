@@ -291,18 +291,18 @@ TEST_F(ClerksTest, aRowAndItsEditButtonOpenTheEditFormTheAddButtonTheAddForm) {
                           clerkRecord("李娜", "13900000002")}));
     settle();
 
-    tap(list->myClerkTableView()->cellForRow(1));
+    tap(list->myClerkTableView()->cellForRow(0));
     auto* form = topScreenAs<AddClerkViewController>();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->style(), AddClerkViewController::EditStyle);
-    EXPECT_EQ(form->clerkEntity()->userPhone, "13900000002");
+    EXPECT_EQ(form->clerkEntity()->userPhone, kOwnerPhone);
     pop();
     runDue();
 
-    tap(list->myClerkTableView()->cellForRow(0)->findChild<QPushButton*>("clerkEditButton"));
+    tap(list->myClerkTableView()->cellForRow(1)->findChild<QPushButton*>("clerkEditButton"));
     form = topScreenAs<AddClerkViewController>();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->clerkEntity()->userPhone, kOwnerPhone);
+    EXPECT_EQ(form->clerkEntity()->userPhone, "13900000002");
     pop();
     runDue();
 
