@@ -6,6 +6,7 @@
 #include "widgets/FormKit.h"
 #include "widgets/SwitchControl.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -221,6 +222,7 @@ TEST_F(ClerkFormTest, theOwnersOwnAccountSendsTheEditedNameAndItsOwnState) {
         EXPECT_EQ(name->text(), "王芳");
         EXPECT_FALSE(name->isReadOnly());
         EXPECT_FALSE(isUseSwitch()->isEnabled()) << "dimmed and not taking touches";
+        EXPECT_EQ(find<QLabel>("isUseLabel")->text(), "店长账号不可停用") << "says why";
         const bool on = QString::fromLatin1(isUse) == "1";
         EXPECT_EQ(isUseSwitch()->isOn(), on);
         isUseSwitch()->click();

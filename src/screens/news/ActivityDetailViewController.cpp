@@ -55,6 +55,7 @@ ActivityDetailViewController::ActivityDetailViewController(QWidget* parent)
     titleFont.setPixelSize(kTitleFontPx);
     m_titleLabel->setFont(titleFont);
     m_titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::css(Palette::text)));
+    m_titleLabel->setContentsMargins(Metrics::margin - 5, 0, Metrics::margin - 5, 0);
 
     m_imageView->setObjectName(QStringLiteral("imageView"));
     m_imageView->setPlaceholder(Tools::defaultProductImage());

@@ -47,15 +47,15 @@ AddClerkViewController::AddClerkViewController(QWidget* parent)
             "#isUseBgView { background: %1; border: 1px solid %2; border-radius: %3px; }")
             .arg(Palette::css(Palette::fieldBackground), Palette::css(Palette::fieldBorder))
             .arg(Metrics::cornerRadius));
-    auto* isUseLabel = new QLabel(QStringLiteral("启用此账号"), m_isUseBgView);
-    isUseLabel->setObjectName(QStringLiteral("isUseLabel"));
-    isUseLabel->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; border: none;")
-                                  .arg(Palette::css(Palette::text))
-                                  .arg(Metrics::fieldFontPx));
+    m_isUseLabel = new QLabel(QStringLiteral("启用此账号"), m_isUseBgView);
+    m_isUseLabel->setObjectName(QStringLiteral("isUseLabel"));
+    m_isUseLabel->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; border: none;")
+                                    .arg(Palette::css(Palette::text))
+                                    .arg(Metrics::fieldFontPx));
     m_isUserSwitch->setObjectName(QStringLiteral("isUserSwitch"));
     auto* isUseRow = new QHBoxLayout(m_isUseBgView);
     isUseRow->setContentsMargins(8, 0, 8, 0);
-    isUseRow->addWidget(isUseLabel, 1);
+    isUseRow->addWidget(m_isUseLabel, 1);
     isUseRow->addWidget(m_isUserSwitch, 0, Qt::AlignVCenter);
 
     QVBoxLayout* form = m_bgScrollView->formLayout();
@@ -102,6 +102,7 @@ void AddClerkViewController::setUpEditMode() {
     if (isOwnAccount()) {
         m_userNameTextFiled->setText(m_clerkEntity->userName);
         m_isUserSwitch->setEnabled(false);
+        m_isUseLabel->setText(QStringLiteral("店长账号不可停用"));
     } else {
         FormKit::showUneditable(m_userNameTextFiled, m_clerkEntity->userName);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class FormScrollView;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class SwitchControl;
@@ -65,6 +66,7 @@ private:
     QLineEdit* m_userNameTextFiled;
     QWidget* m_passwordRow;
     QWidget* m_isUseBgView;
+    QLabel* m_isUseLabel = nullptr;
     SwitchControl* m_isUserSwitch;
     QPushButton* m_submitButton;
 };
