@@ -12,6 +12,16 @@ namespace {
 constexpr int kEditButtonWidth = 56;
 constexpr int kEditButtonHeight = 28;
 
+void styleLabel(QLabel* label, const QColor& colour, int pixelSize) {
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 } // namespace
 
 MyClerkTableViewCell::MyClerkTableViewCell(std::shared_ptr<ClerkEntity> clerkEntity,
@@ -28,29 +38,26 @@ MyClerkTableViewCell::MyClerkTableViewCell(std::shared_ptr<ClerkEntity> clerkEnt
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
 
+    // Fonts and colours are set directly: a list rebuilds its rows on every reply, and a style
+    // sheet per row would be parsed again for each of them.
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
-    m_nameLabel->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
-                                   .arg(Palette::css(Palette::text))
-                                   .arg(Metrics::fieldFontPx));
-    m_nameLabel->setTextFormat(Qt::PlainText);
+    styleLabel(m_nameLabel, Palette::text, Metrics::fieldFontPx);
     m_phoneLabel->setObjectName(QStringLiteral("phoneLabel"));
-    m_phoneLabel->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
-                                    .arg(Palette::css(Palette::hintText))
-                                    .arg(Metrics::smallFontPx));
-    m_phoneLabel->setTextFormat(Qt::PlainText);
+    styleLabel(m_phoneLabel, Palette::hintText, Metrics::smallFontPx);
 
     m_editButton->setObjectName(QStringLiteral("clerkEditButton"));
     m_editButton->setFocusPolicy(Qt::NoFocus);
     m_editButton->setCursor(Qt::PointingHandCursor);
     m_editButton->setFixedSize(kEditButtonWidth, kEditButtonHeight);
-    m_editButton->setStyleSheet(
+    static const QString editButtonStyle =
         QStringLiteral("QPushButton { color: %1; background: white; border: 0.5px solid %1; "
                        "border-radius: %2px; font-size: %3px; }"
                        "QPushButton:pressed { background: %4; }")
             .arg(Palette::css(Palette::editOutline))
             .arg(Metrics::cornerRadius)
             .arg(Metrics::smallFontPx + 1)
-            .arg(Palette::css(Palette::screenBackground)));
+            .arg(Palette::css(Palette::screenBackground));
+    m_editButton->setStyleSheet(editButtonStyle);
     connect(m_editButton, &QPushButton::clicked, this, [this] { clerkEditAction(); });
 
     auto* texts = new QVBoxLayout;
