@@ -33,8 +33,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 20000;
-// Enough accounts for three pages of 20.
-constexpr int kShopAccounts = 47;
 
 void typeInto(QLineEdit* field, const QString& text) {
     field->clear();
@@ -68,7 +66,6 @@ protected:
         ASSERT_TRUE(demo.start(&error)) << error.toStdString();
         owner = demo.login(QStringLiteral("店长"));
         ASSERT_EQ(owner.loginAnswer, "1");
-        topUpAccounts();
     }
     void TearDown() override {
         window.reset();
@@ -96,21 +93,6 @@ protected:
         for (const QVariantMap& account : accounts)
             phones << account.value("UserPhone").toString();
         return phones;
-    }
-
-    // The demo shop gets enough accounts for three pages, every seventh one disabled (the
-    // demo data may hold them already).
-    void topUpAccounts() {
-        const int existing = int(serviceAccounts().size());
-        for (int n = existing; n < kShopAccounts; ++n) {
-            const QVariantMap reply = callService(
-                "addClerk", {{"keeperphone", owner.phone},
-                             {"clerkphone", QStringLiteral("1367700%1").arg(n, 4, 10, QChar('0'))},
-                             {"pwd", "kovira123"},
-                             {"name", QStringLiteral("店员%1").arg(n)},
-                             {"isuse", n % 7 == 0 ? "0" : "1"}});
-            ASSERT_EQ(reply.value("Msg").toString(), "1");
-        }
     }
 
     // The app started with the owner's session kept; the main screen on top.
@@ -173,7 +155,7 @@ protected:
 
 TEST_F(ListsEndToEnd, pagingThroughEveryAccountOfTheShop) {
     const QList<QVariantMap> accounts = serviceAccounts();
-    ASSERT_GE(accounts.size(), 41) << "three pages";
+    ASSERT_GE(accounts.size(), 41) << "the demo shop has three pages of accounts";
     auto* list = openClerks(startApp());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(listedPhones(list), phonesOf(accounts.mid(0, 20)));
