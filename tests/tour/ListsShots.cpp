@@ -18,7 +18,10 @@
 #include "widgets/SegmentedControl.h"
 
 #include <QLineEdit>
+
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -113,18 +116,49 @@ bool activities(Tour& tour) {
         return false;
     tabs->segmentButton(0)->click();
 
-    screen->tableView(table, 0);
-    auto* detail = qobject_cast<ActivityDetailViewController*>(window->topViewController());
-    if (!detail)
-        return tour.fail(QStringLiteral("the activity's page did not open"));
-    auto* spinner = detail->findChild<QWidget*>(QStringLiteral("imageSpinner"));
-    if (!tour.waitFor([spinner] { return spinner->isHidden(); }))
-        return tour.fail(QStringLiteral("the activity's picture did not arrive"));
-    if (!tour.save(window, QStringLiteral("activity-detail.png")))
+    // An activity's page: open the row, wait for its picture, save; back to the list.
+    const auto detailPage = [&](int tab, int row, const QString& file, const QString& viewerFile) {
+        tabs->segmentButton(tab)->click();
+        tour.waitFor([&] { return settled(screen); });
+        screen->tableView(table, row);
+        auto* detail = qobject_cast<ActivityDetailViewController*>(window->topViewController());
+        if (!detail)
+            return tour.fail(QStringLiteral("the activity's page did not open"));
+        auto* spinner = detail->findChild<QWidget*>(QStringLiteral("imageSpinner"));
+        if (!tour.waitFor([spinner] { return spinner->isHidden(); }))
+            return tour.fail(QStringLiteral("the activity's picture did not arrive"));
+        bool saved = tour.save(window, file);
+        if (saved && !viewerFile.isEmpty()) {
+            QMetaObject::invokeMethod(detail->findChild<QWidget*>(QStringLiteral("imageView")),
+                                      "tapped");
+            saved = detail->pictureViewer() && tour.save(window, viewerFile);
+            detail->pictureViewer()->dismiss();
+            tour.waitFor([detail] { return !detail->pictureViewer(); });
+        }
+        window->popViewControllerAnimated(false);
+        return saved;
+    };
+    if (!detailPage(0, 0, QStringLiteral("activity-detail.png"),
+                    QStringLiteral("activity-picture.png")))
         return false;
-    auto* picture = detail->findChild<QWidget*>(QStringLiteral("imageView"));
-    QMetaObject::invokeMethod(picture, "tapped");
-    return detail->pictureViewer() && tour.save(window, QStringLiteral("activity-picture.png"));
+    // The demo's pictures of other shapes: a banner wider than the screen, a tall poster.
+    for (const auto& [name, file] : {std::pair{QStringLiteral("activity-banner-wide"),
+                                               QStringLiteral("activity-detail-wide.png")},
+                                     std::pair{QStringLiteral("activity-poster-tall"),
+                                               QStringLiteral("activity-detail-tall.png")}}) {
+        for (const int tab : {0, 1}) {
+            const ActivityList& list = tab == 0 ? table->activityData() : table->oldActivityData();
+            const auto found = std::find_if(list.cbegin(), list.cend(), [&](const auto& activity) {
+                return activity->image.contains(name);
+            });
+            if (found == list.cend())
+                continue;
+            if (!detailPage(tab, int(found - list.cbegin()), file, {}))
+                return false;
+            break;
+        }
+    }
+    return true;
 }
 
 const TourStops stops(70, "lists", [](Tour& tour) { return clerks(tour) && activities(tour); });
