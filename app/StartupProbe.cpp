@@ -1,25 +1,11 @@
 #include "StartupProbe.h"
 
-#include <QCoreApplication>
+#include "FirstPaintReport.h"
+
 #include <QEvent>
-#include <QFile>
-#include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
-
 namespace {
-
-qint64 residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 class FirstPaintWatcher final : public QObject {
 public:
@@ -29,12 +15,7 @@ public:
         // Any widget of the window painting counts: the window itself draws nothing.
         if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType()) {
             m_seen = true;
-            // Report once the paint has reached the screen, from the event loop.
-            QTimer::singleShot(0, this, [] {
-                std::printf("painted rss_kb=%lld\n", residentKilobytes());
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
+            FirstPaintReport::reportAndQuit(this);
         }
         return QObject::eventFilter(watched, event);
     }

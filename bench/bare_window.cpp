@@ -1,25 +1,12 @@
 // The start-up benchmark's baseline: a bare Qt Widgets window of the app's size showing one
 // line of Chinese text, reporting its first paint the way kovira-shop does under
 // KOVIRA_STARTUP_PROBE.
-#include <QApplication>
-#include <QFile>
-#include <QLabel>
-#include <QTimer>
+#include "FirstPaintReport.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QLabel>
 
 namespace {
-
-qint64 residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 class Window final : public QLabel {
 public:
@@ -35,11 +22,7 @@ protected:
         if (m_reported)
             return;
         m_reported = true;
-        QTimer::singleShot(0, this, [] {
-            std::printf("painted rss_kb=%lld\n", residentKilobytes());
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        });
+        FirstPaintReport::reportAndQuit(this);
     }
 
 private:
