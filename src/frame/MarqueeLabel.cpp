@@ -31,8 +31,9 @@ void MarqueeLabel::setText(const QString& text) {
     restart();
 }
 
-void MarqueeLabel::setLeadingImage(const QPixmap& image) {
+void MarqueeLabel::setLeadingImage(const QIcon& image, const QSize& size) {
     m_leadingImage = image;
+    m_leadingImageSize = image.isNull() ? QSize() : size;
     restart();
 }
 
@@ -57,9 +58,8 @@ void MarqueeLabel::setTrailingBuffer(int points) {
 }
 
 int MarqueeLabel::contentWidth() const {
-    const qreal ratio = m_leadingImage.devicePixelRatio();
     const int imageWidth =
-        m_leadingImage.isNull() ? 0 : qRound(m_leadingImage.width() / ratio) + kImageGap;
+        m_leadingImageSize.isEmpty() ? 0 : m_leadingImageSize.width() + kImageGap;
     return imageWidth + fontMetrics().horizontalAdvance(m_text);
 }
 
@@ -103,10 +103,10 @@ void MarqueeLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MarqueeLabel::drawContent(QPainter& painter, int x) const {
-    if (!m_leadingImage.isNull()) {
-        const QSizeF size = m_leadingImage.deviceIndependentSize();
-        painter.drawPixmap(QPointF(x, (height() - size.height()) / 2), m_leadingImage);
-        x += qRound(size.width()) + kImageGap;
+    if (!m_leadingImageSize.isEmpty()) {
+        const QSize size = m_leadingImageSize;
+        m_leadingImage.paint(&painter, QRect(QPoint(x, (height() - size.height()) / 2), size));
+        x += size.width() + kImageGap;
     }
     painter.setPen(m_textColor);
     painter.drawText(QRect(x, 0, width() * 4 + contentWidth(), height()),

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
+#include <QSize>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -18,7 +19,8 @@ public:
 
     void setText(const QString& text);
     QString text() const { return m_text; }
-    void setLeadingImage(const QPixmap& image);
+    // Drawn at size when first painted.
+    void setLeadingImage(const QIcon& image, const QSize& size);
     void setTextColor(const QColor& color);
 
     void setScrollDuration(qreal seconds);
@@ -49,7 +51,8 @@ private:
     void drawContent(QPainter& painter, int x) const;
 
     QString m_text;
-    QPixmap m_leadingImage;
+    QIcon m_leadingImage;
+    QSize m_leadingImageSize;
     QColor m_textColor;
     qreal m_scrollDuration = 10.0;
     int m_leadingBuffer = 20;

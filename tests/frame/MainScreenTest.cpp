@@ -2,6 +2,7 @@
 #include "TestScreen.h"
 
 #include "frame/BaseNavigationController.h"
+#include "frame/ImageView.h"
 #include "frame/MarqueeLabel.h"
 #include "frame/ScreenRoutes.h"
 #include "frame/UIImage.h"
@@ -388,9 +389,9 @@ TEST_F(MainScreenTest, noticeLine) {
 
 TEST_F(MainScreenTest, advertPictureArrivesOverThePlaceholder) {
     startLoggedIn();
-    auto* advert = find<QLabel>(QStringLiteral("advertImageView"));
+    auto* advert = find<ImageView>(QStringLiteral("advertImageView"));
     ASSERT_NE(advert, nullptr);
-    const QImage placeholder = advert->pixmap().toImage();
+    const QImage placeholder = advert->shownPixmap().toImage();
     EXPECT_FALSE(placeholder.isNull());
 
     const QUrl picture(QStringLiteral("http://127.0.0.1:8088/images/advert.png"));
@@ -403,7 +404,7 @@ TEST_F(MainScreenTest, advertPictureArrivesOverThePlaceholder) {
     EXPECT_EQ(main->advertUrl(), "http://127.0.0.1:8088/news/1");
     ASSERT_EQ(imageFetcher->requested().size(), 1u);
     runDue();
-    EXPECT_EQ(advert->pixmap().toImage().pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_EQ(advert->shownPixmap().toImage().pixel(0, 0), QColor(Qt::red).rgb());
 
     // A picture that cannot be loaded leaves the placeholder.
     transport->replyJson("getAdvert",
@@ -411,17 +412,17 @@ TEST_F(MainScreenTest, advertPictureArrivesOverThePlaceholder) {
     main->getAdvert();
     runDue();
     runDue();
-    EXPECT_EQ(advert->pixmap().toImage(), placeholder);
+    EXPECT_EQ(advert->shownPixmap().toImage(), placeholder);
 }
 
 TEST_F(MainScreenTest, withoutAStoredAdvertTheHeaderShowsTheDefaultPicture) {
     // A stored notice and no advert: the header still has its picture.
     defaults->setValue("Notice", QStringLiteral("新品到店"));
     startLoggedIn();
-    auto* advert = find<QLabel>(QStringLiteral("advertImageView"));
+    auto* advert = find<ImageView>(QStringLiteral("advertImageView"));
     ASSERT_NE(advert, nullptr);
-    EXPECT_FALSE(advert->pixmap().isNull());
-    EXPECT_FALSE(advert->pixmap().toImage().isNull());
+    EXPECT_FALSE(advert->shownPixmap().isNull());
+    EXPECT_FALSE(advert->shownPixmap().toImage().isNull());
 }
 
 TEST_F(MainScreenTest, anUnreadableAdvertReplyStoresAnEmptyAdvert) {
@@ -433,7 +434,7 @@ TEST_F(MainScreenTest, anUnreadableAdvertReplyStoresAnEmptyAdvert) {
     runDue();
     EXPECT_EQ(defaults->mapValue("Advert"), (QVariantMap{{"Picture", ""}, {"Url", ""}}));
     EXPECT_EQ(main->advertUrl(), "");
-    EXPECT_FALSE(find<QLabel>(QStringLiteral("advertImageView"))->pixmap().isNull());
+    EXPECT_FALSE(find<ImageView>(QStringLiteral("advertImageView"))->shownPixmap().isNull());
 }
 
 TEST_F(MainScreenTest, afterLoginTheSummaryActivityCountAndNotice) {

@@ -2,6 +2,7 @@
 
 #include "frame/BaseNavigationController.h"
 #include "frame/ImageLoader.h"
+#include "frame/ImageView.h"
 #include "frame/MarqueeLabel.h"
 #include "frame/ScreenRoutes.h"
 #include "frame/UIImage.h"
@@ -34,6 +35,7 @@ constexpr int kServiceColumns = 3;
 
 const QString kNoNotice = QStringLiteral("暂无公告...");
 const QString kAdvertPlaceholder = QStringLiteral("main_header.png");
+constexpr QSize kTitleLogoSize{120, 30};
 
 struct MemberService {
     MainEntry entry;
@@ -131,9 +133,10 @@ void MainViewController::viewDidLoad() {
         m_activityCountTimer.startRepeating(100000, [this] { getActCount(); });
     }
 
-    auto* logo = new QLabel;
+    auto* logo = new ImageView;
     logo->setObjectName(QStringLiteral("titleLogo"));
-    logo->setPixmap(UIImage::imageNamed(QStringLiteral("titleLogo")));
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setPlaceholder(UIImage::iconNamed(QStringLiteral("titleLogo")), kTitleLogoSize);
     setTitleView(logo);
 
     _initBannerAndNotice();
@@ -151,9 +154,11 @@ void MainViewController::_initSubviews() {
     m_scrollView->setGeometry(rect());
     m_scrollView->show();
 
-    m_advertImageView = new QLabel(content);
+    m_advertImageView = new ImageView(content);
     m_advertImageView->setObjectName(QStringLiteral("advertImageView"));
     m_advertImageView->setScaledContents(true);
+    m_advertImageView->setPlaceholder(UIImage::iconNamed(kAdvertPlaceholder),
+                                      {kScreenWidth, kAdvertHeight});
     m_advertImageView->setGeometry(0, 0, kScreenWidth, kAdvertHeight);
 
     auto* noticeBar = new QWidget(content);
@@ -165,7 +170,7 @@ void MainViewController::_initSubviews() {
     m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
     m_noticeLabel->setGeometry(0, 0, kScreenWidth, kNoticeHeight);
     m_noticeLabel->setCursor(Qt::PointingHandCursor);
-    m_noticeLabel->setLeadingImage(UIImage::imageNamed(QStringLiteral("notice_header"), {18, 18}));
+    m_noticeLabel->setLeadingImage(UIImage::iconNamed(QStringLiteral("notice_header")), {18, 18});
     m_noticeLabel->setScrollDuration(10.0);
     m_noticeLabel->setLeadingBuffer(20);
     m_noticeLabel->setTrailingBuffer(20);
@@ -207,8 +212,8 @@ void MainViewController::_initSubviews() {
     for (int row = 0; row < m_itemsTitle.size(); ++row) {
         auto* cell = new ToolItemCollectionViewCell(m_toolCollectionView);
         cell->setObjectName(QStringLiteral("toolItem%1").arg(row));
-        cell->setItem(m_itemsTitle.at(row), UIImage::imageNamed(m_itemsIcon_n.at(row), {44, 44}),
-                      UIImage::imageNamed(m_itemsIcon_h.at(row), {44, 44}));
+        cell->setItem(m_itemsTitle.at(row), UIImage::iconNamed(m_itemsIcon_n.at(row), {44, 44}),
+                      UIImage::iconNamed(m_itemsIcon_h.at(row), {44, 44}));
         connect(cell, &ToolItemCollectionViewCell::tapped, this,
                 [this, row] { toolItemSelected(row); });
         m_toolItems << cell;
@@ -240,11 +245,9 @@ void MainViewController::resizeEvent(QResizeEvent* event) {
 void MainViewController::_initBannerAndNotice() {
     if (!m_noticeLabel)
         return;
-    const QPixmap placeholder =
-        UIImage::imageNamed(kAdvertPlaceholder, {kScreenWidth, kAdvertHeight});
     if (!isLogin()) {
         m_noticeLabel->setText(kNoNotice);
-        m_advertImageView->setPixmap(placeholder);
+        m_advertImageView->clear();
         return;
     }
     const QString notice = Tools::getNoticFromeUserInfo();
@@ -253,14 +256,14 @@ void MainViewController::_initBannerAndNotice() {
         m_noticeLabel->setScrollDuration(noticeScrollDuration(notice));
     } else {
         m_noticeLabel->setText(kNoNotice);
-        m_advertImageView->setPixmap(placeholder);
+        m_advertImageView->clear();
     }
     if (const auto advert = Tools::getAdvertFromeUserInfo()) {
         ImageLoader::shared().setImage(m_advertImageView,
-                                       QUrl(text(*advert, QStringLiteral("Picture"))), placeholder);
+                                       QUrl(text(*advert, QStringLiteral("Picture"))), {});
         m_advertUrl = text(*advert, QStringLiteral("Url"));
     } else {
-        m_advertImageView->setPixmap(placeholder);
+        m_advertImageView->clear();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 
 class MarqueeLabel;
+class ImageView;
 class QLabel;
 class QToolButton;
 class QScrollArea;
@@ -85,7 +86,7 @@ private:
     QString m_advertUrl;
     QPointer<TableAlertView> m_tableAlertView;
     QScrollArea* m_scrollView = nullptr;
-    QLabel* m_advertImageView = nullptr;
+    ImageView* m_advertImageView = nullptr;
     MarqueeLabel* m_noticeLabel = nullptr;
     QWidget* m_memberServiceBgView = nullptr;
     std::map<MainEntry, QToolButton*> m_memberServiceButtons;

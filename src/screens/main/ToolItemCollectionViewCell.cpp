@@ -1,14 +1,22 @@
 #include "screens/main/ToolItemCollectionViewCell.h"
 
+#include "frame/ImageView.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr QSize kIconSize{44, 44};
+
+} // namespace
+
 ToolItemCollectionViewCell::ToolItemCollectionViewCell(QWidget* parent)
     : QWidget(parent)
     , m_content(new QWidget(this))
-    , m_itemIcon(new QLabel(m_content))
+    , m_itemIcon(new ImageView(m_content))
     , m_itemTitle(new QLabel(m_content))
     , m_scale(new QPropertyAnimation(m_content, "geometry", this)) {
     setObjectName(QStringLiteral("toolItem"));
@@ -31,17 +39,17 @@ ToolItemCollectionViewCell::ToolItemCollectionViewCell(QWidget* parent)
 
 ToolItemCollectionViewCell::~ToolItemCollectionViewCell() = default;
 
-void ToolItemCollectionViewCell::setItem(const QString& title, const QPixmap& icon,
-                                         const QPixmap& highlightedIcon) {
+void ToolItemCollectionViewCell::setItem(const QString& title, const QIcon& icon,
+                                         const QIcon& highlightedIcon) {
     m_itemTitle->setText(title);
     m_icon = icon;
     m_highlightedIcon = highlightedIcon;
-    m_itemIcon->setPixmap(m_highlighted ? m_highlightedIcon : m_icon);
+    m_itemIcon->setPlaceholder(m_highlighted ? m_highlightedIcon : m_icon, kIconSize);
 }
 
 void ToolItemCollectionViewCell::setHighlighted(bool highlighted) {
     m_highlighted = highlighted;
-    m_itemIcon->setPixmap(highlighted ? m_highlightedIcon : m_icon);
+    m_itemIcon->setPlaceholder(highlighted ? m_highlightedIcon : m_icon, kIconSize);
     const QRect full = rect();
     const QRect shrunk = full.adjusted(full.width() / 40, full.height() / 40, -full.width() / 40,
                                        -full.height() / 40);

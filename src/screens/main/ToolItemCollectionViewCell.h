@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 #include <QWidget>
 
+class ImageView;
 class QLabel;
 class QPropertyAnimation;
 
@@ -17,8 +18,8 @@ public:
     explicit ToolItemCollectionViewCell(QWidget* parent = nullptr);
     ~ToolItemCollectionViewCell() override;
 
-    void setItem(const QString& title, const QPixmap& icon, const QPixmap& highlightedIcon);
-    QLabel* itemIcon() const { return m_itemIcon; }
+    void setItem(const QString& title, const QIcon& icon, const QIcon& highlightedIcon);
+    ImageView* itemIcon() const { return m_itemIcon; }
     QLabel* itemTitle() const { return m_itemTitle; }
     bool isHighlighted() const { return m_highlighted; }
 
@@ -34,10 +35,10 @@ private:
     void setHighlighted(bool highlighted);
 
     QWidget* m_content;
-    QLabel* m_itemIcon;
+    ImageView* m_itemIcon;
     QLabel* m_itemTitle;
-    QPixmap m_icon;
-    QPixmap m_highlightedIcon;
+    QIcon m_icon;
+    QIcon m_highlightedIcon;
     bool m_highlighted = false;
     QPropertyAnimation* m_scale;
 };
