@@ -22,6 +22,8 @@ inline const QColor uneditableText{0x80, 0x80, 0x80};
 inline const QColor warning{0xf2, 0x3c, 0x3c}; // red: prompts, badges, deletes
 inline const QColor disabledButton{0xd3, 0xd3, 0xd3};
 inline const QColor editOutline{0x2c, 0x5f, 0xf5}; // "2C5FF5": the outline of a row's edit button
+inline const QColor rankGreen{0x6a, 0xaf, 0x2f};   // "6AAF2F": ranks and counts of the records
+inline const QColor recordRow{0xed, 0xf0, 0xf1};   // "EDF0F1": the product lines under a record
 
 // "#rrggbb" for style sheets.
 inline QString css(const QColor& colour) {
