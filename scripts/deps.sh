@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config git
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev
+    qt6-charts-dev
     qt6-declarative-dev
     qt6-multimedia-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good

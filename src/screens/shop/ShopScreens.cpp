@@ -3,6 +3,7 @@
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
 #include "screens/shop/MyClerksViewController.h"
+#include "screens/shop/MyIntegralViewController.h"
 #include "screens/shop/UserPayCodeViewController.h"
 
 void registerShopScreens() {
@@ -10,4 +11,6 @@ void registerShopScreens() {
         [](const Route::UserPayCode&) { return new UserPayCodeViewController; });
     ScreenRegistry::add<Route::MyClerks>(
         [](const Route::MyClerks&) { return new MyClerksViewController; });
+    ScreenRegistry::add<Route::MyIntegral>(
+        [](const Route::MyIntegral&) { return new MyIntegralViewController; });
 }
