@@ -3,6 +3,7 @@
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
 #include "screens/exchange/GiftExchangeViewController.h"
+#include "screens/exchange/MyExchangeViewController.h"
 
 void registerExchangeScreens() {
     ScreenRegistry::add<Route::GiftExchange>([](const Route::GiftExchange& route) {
@@ -10,4 +11,6 @@ void registerExchangeScreens() {
         screen->setMemberPhone(route.memberPhone);
         return screen;
     });
+    ScreenRegistry::add<Route::MyExchange>(
+        [](const Route::MyExchange&) { return new MyExchangeViewController; });
 }
