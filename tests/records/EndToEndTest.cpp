@@ -1,0 +1,183 @@
+// The record screens against the substitute service with its demo shop, in this process over
+// real HTTP: the ranking of the current month against the service's own credits, and an
+// exchange made for a member showing among the shop's open exchanges.
+#include "support/DemoSession.h"
+
+#include "Database.h"
+#include "frame/BaseNavigationController.h"
+#include "screens/exchange/ExchangeHeaderView.h"
+#include "screens/exchange/MyExchangeViewController.h"
+#include "screens/main/MainViewController.h"
+#include "screens/shop/IntegralContestView.h"
+#include "screens/shop/MyIntegralViewController.h"
+#include "service/SoapRequest.h"
+#include "state/Tools.h"
+#include "support/QtPrinters.h"
+#include "widgets/ProductLineCell.h"
+#include "widgets/SectionTableView.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+// One call of the service, as the app sends it, waited for.
+QVariantMap callService(const QString& method, QVariantMap params) {
+    SoapRequest request;
+    QVariantMap reply;
+    bool ended = false;
+    request.postRequestWithSoapNamespace(
+        method, &params,
+        [&](const QVariant& decoded) {
+            reply = decoded.toMap();
+            ended = true;
+        },
+        [&](const QString&) { ended = true; }, [&](const QString&) { ended = true; });
+    waitUntil([&] { return ended; }, kTimeoutMs);
+    return reply;
+}
+
+class RecordsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLoggingCategory::setFilterRules(QStringLiteral("kovira.info=false"));
+        QString error;
+        ASSERT_TRUE(demo.start(&error)) << error.toStdString();
+        owner = demo.login(QStringLiteral("店长"));
+        ASSERT_EQ(owner.loginAnswer, "1");
+    }
+    void TearDown() override {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QLoggingCategory::setFilterRules(QString());
+    }
+
+    QSqlDatabase& db() { return demo.service()->database().connection(); }
+
+    // The app started with the owner's session kept; the main screen on top.
+    MainViewController* startApp() {
+        Tools::setUserInfo(
+            {{"UserAccount", owner.phone}, {"UserPhone", owner.phone}, {"UserType", "1"}});
+        auto* main = new MainViewController;
+        window = std::make_unique<BaseNavigationController>(main);
+        window->show();
+        return main;
+    }
+    static bool settled(BaseViewController* screen) {
+        return waitUntil([screen] { return screen->serviceCallsInFlight() == 0; }, kTimeoutMs);
+    }
+
+    // The local midnights bounding the current month.
+    static std::pair<qint64, qint64> currentMonth() {
+        const QDate today = QDate::currentDate();
+        const QDate first(today.year(), today.month(), 1);
+        return {QDateTime(first, QTime(0, 0)).toMSecsSinceEpoch(),
+                QDateTime(first.addMonths(1), QTime(0, 0)).toMSecsSinceEpoch()};
+    }
+
+    DemoSession demo;
+    DemoData::Login owner;
+    std::unique_ptr<BaseNavigationController> window;
+};
+
+// Every account's points in the ranking are the sum of the credits it made this month, as the
+// service's database holds them; every account that credited anything is ranked.
+TEST_F(RecordsEndToEnd, theRankingOfTheMonthIsTheSumOfEachAccountsCredits) {
+    const auto [from, until] = currentMonth();
+    const qint64 shopId =
+        Sql::scalar(db(), "SELECT shop_id FROM staff WHERE phone = ?", {owner.phone}).toLongLong();
+    QMap<QString, qint64> expected;
+    for (const Sql::Row& row :
+         Sql::rows(db(),
+                   "SELECT s.name, SUM(c.points) FROM credits c JOIN staff s ON s.id = c.staff_id "
+                   "WHERE c.shop_id = ? AND c.at >= ? AND c.at < ? GROUP BY s.id",
+                   {shopId, from, until}))
+        expected.insert(row.text(0), row.number(1));
+    ASSERT_FALSE(expected.isEmpty()) << "the demo shop credited points this month";
+
+    MainViewController* main = startApp();
+    main->toolItemSelected(0);
+    auto* screen = qobject_cast<MyIntegralViewController*>(window->topViewController());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(
+        waitUntil([&] { return !screen->integralContestView()->entries().isEmpty(); }, kTimeoutMs));
+    QMap<QString, qint64> shown;
+    qint64 previous = std::numeric_limits<qint64>::max();
+    for (const auto& entry : screen->integralContestView()->entries()) {
+        const qint64 points = entry->Idot.toString().toLongLong();
+        EXPECT_LE(points, previous) << "best first";
+        previous = points;
+        if (points > 0)
+            shown.insert(entry->UserName.toString(), points);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(screen->integralContestView()->tableView()->numberOfSections(),
+              screen->integralContestView()->entries().size());
+}
+
+// A goods exchange for a member, made through the service as the desk makes it, shows under
+// the open exchanges of the month with its product, and the open points grow by its points.
+TEST_F(RecordsEndToEnd, anExchangeOfTheMonthShowsAmongTheOpenExchanges) {
+    const auto member = Sql::one(db(), "SELECT phone, points_balance FROM members WHERE frozen = 0 "
+                                       "ORDER BY points_balance DESC LIMIT 1");
+    ASSERT_TRUE(member.has_value());
+    const auto code = Sql::one(
+        db(),
+        "SELECT pc.code, p.name FROM points_codes pc JOIN products p ON p.id = pc.product_id "
+        "WHERE pc.state = 0 AND p.exchange_points > 0 AND p.exchange_points <= ? "
+        "ORDER BY p.exchange_points LIMIT 1",
+        {member->number(1)});
+    ASSERT_TRUE(code.has_value()) << "an unused code the member's points cover";
+    const QString memberPhone = member->text(0);
+    const QString product = code->text(1);
+
+    const QVariantMap before =
+        callService("getProIdot", {{"phone", owner.phone}, {"starttime", ""}, {"endtime", ""}});
+    ASSERT_EQ(callService(
+                  "getExproCode",
+                  {{"userphone", owner.phone}, {"phone", memberPhone}, {"procode", code->text(0)}})
+                  .value("Msg")
+                  .toString(),
+              "1");
+    const QVariantMap exchanged =
+        callService("exchangeProducts", {{"userphone", owner.phone},
+                                         {"phone", memberPhone},
+                                         {"procode", code->text(0)},
+                                         {"identcode", demo.lastSmsCode(memberPhone)}});
+    ASSERT_EQ(exchanged.value("Msg").toString(), "1")
+        << exchanged.value("MarkWord").toString().toStdString();
+    const qint64 points =
+        Sql::scalar(db(), "SELECT points FROM exchanges ORDER BY id DESC LIMIT 1").toLongLong();
+
+    MainViewController* main = startApp();
+    main->toolItemSelected(1);
+    auto* screen = qobject_cast<MyExchangeViewController*>(window->topViewController());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(settled(screen));
+    ASSERT_NE(screen->giftIntegralModel(), nullptr);
+    const qint64 open = screen->giftIntegralModel()->IdotSure.toString().toLongLong();
+    EXPECT_EQ(open, before.value("IdotSure").toString().toLongLong() + points);
+    auto* header = qobject_cast<ExchangeHeaderView*>(screen->tableView()->headerForSection(1));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->headerLabel()->text(), QStringLiteral("可兑换产品(%1分)").arg(open));
+
+    header->headerTapped();
+    ASSERT_TRUE(settled(screen));
+    QStringList names;
+    for (int row = 0; row < screen->tableView()->numberOfRowsInSection(1); ++row)
+        names << qobject_cast<ProductLineCell*>(screen->tableView()->cellForRow(1, row))
+                     ->titleLabel()
+                     ->text();
+    EXPECT_TRUE(names.contains(product)) << names.join(", ").toStdString();
+}
+
+} // namespace
