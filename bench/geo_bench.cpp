@@ -5,6 +5,8 @@
 #include "widgets/GeoAreaModel.h"
 #include "widgets/GeoAreaPickerView.h"
 
+#include "support/BenchSupport.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLoggingCategory>
@@ -66,19 +68,7 @@ void BM_BuildAreaPicker(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAreaPicker)->Unit(benchmark::kMillisecond);
 
-// Median of repeated runs, for the printed ratio.
-template <typename F> double medianMs(F&& run, int rounds = 31) {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+constexpr int kRounds = 31;
 
 } // namespace
 
@@ -94,12 +84,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    const double bare = medianMs([] { benchmark::DoNotOptimize(bareReaderPass()); });
-    const double model = medianMs([] { benchmark::DoNotOptimize(loadModel()); });
-    const double picker = medianMs([] {
-        GeoAreaPickerView view(GeoAreaPickerStyle::StateCityAndDistrict, nullptr);
-        benchmark::DoNotOptimize(view.locate());
-    });
+    const double bare =
+        bench::medianMs([] { benchmark::DoNotOptimize(bareReaderPass()); }, kRounds);
+    const double model = bench::medianMs([] { benchmark::DoNotOptimize(loadModel()); }, kRounds);
+    const double picker = bench::medianMs(
+        [] {
+            GeoAreaPickerView view(GeoAreaPickerStyle::StateCityAndDistrict, nullptr);
+            benchmark::DoNotOptimize(view.locate());
+        },
+        kRounds);
     std::printf("area.plist: %lld bytes\n", static_cast<long long>(QFile(areaFile()).size()));
     std::printf("bare QXmlStreamReader pass: %.2f ms, load + model: %.2f ms, whole picker: "
                 "%.2f ms\n",

@@ -11,6 +11,8 @@
 #include "service/XMLParser.h"
 #include "state/store/ClerkEntityManager.h"
 
+#include "support/BenchSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -119,58 +121,19 @@ BENCHMARK(BM_ShowRows)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainSqlPage(benchmark::State& state) {
     QTemporaryDir dir;
-    const QJsonArray clerks = pageOfClerks();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plain");
-        db.setDatabaseName(QDir(dir.path()).filePath("plain.sqlite"));
-        db.open();
-        QSqlQuery query(db);
-        // As the store opens its file.
-        query.exec("PRAGMA journal_mode=WAL");
-        query.exec("PRAGMA synchronous=NORMAL");
-        query.exec("CREATE TABLE ClerkEntity (userName TEXT, userPhone TEXT, userType TEXT, "
-                   "isUse TEXT)");
-        QSqlQuery insert(db);
-        insert.prepare("INSERT INTO ClerkEntity (userName, userPhone, userType, isUse) "
-                       "VALUES (?, ?, ?, ?)");
-        for (auto _ : state) {
-            query.exec("BEGIN");
-            query.exec("DELETE FROM ClerkEntity");
-            for (const auto& item : clerks) {
-                const QJsonObject clerk = item.toObject();
-                insert.bindValue(0, clerk.value("UserName").toString());
-                insert.bindValue(1, clerk.value("UserPhone").toString());
-                insert.bindValue(2, clerk.value("UserType").toString());
-                insert.bindValue(3, clerk.value("IsUse").toString());
-                insert.exec();
-            }
-            query.exec("COMMIT");
-        }
-        QSqlQuery count(db);
-        if (!count.exec("SELECT count(*) FROM ClerkEntity") || !count.next() ||
-            count.value(0).toInt() != kRows)
-            state.SkipWithError("plain SQLite did not keep the rows");
+    std::vector<bench::PlainClerkTable::Row> rows;
+    for (const auto& item : pageOfClerks()) {
+        const QJsonObject clerk = item.toObject();
+        rows.push_back({clerk.value("UserName").toString(), clerk.value("UserPhone").toString(),
+                        clerk.value("UserType").toString(), clerk.value("IsUse").toString()});
     }
-    QSqlDatabase::removeDatabase("plain");
+    bench::PlainClerkTable table(QDir(dir.path()));
+    for (auto _ : state)
+        table.replace(rows);
+    if (table.count() != kRows)
+        state.SkipWithError("plain SQLite did not keep the rows");
 }
 BENCHMARK(BM_PlainSqlPage)->Unit(benchmark::kMicrosecond);
-
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    double time(const char* name) const {
-        const auto it = times.find(name);
-        return it == times.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -181,7 +144,7 @@ int main(int argc, char** argv) {
     // Every save and reply logs a line; keep the measurement about the work.
     QLoggingCategory::setFilterRules(QStringLiteral("kovira.info=false"));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double refresh = reporter.time("BM_ClerkPageRefresh");
     const double plain = reporter.time("BM_PlainSqlPage");

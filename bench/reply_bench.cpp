@@ -3,6 +3,8 @@
 #include "service/SoapRequest.h"
 #include "service/XMLParser.h"
 
+#include "support/BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,19 +81,7 @@ void BM_ExtractAndDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractAndDecode)->Unit(benchmark::kMillisecond);
 
-// Median of repeated runs, for the printed ratio.
-template <typename F> double medianMs(F&& run, int rounds = 15) {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+constexpr int kRounds = 15;
 
 } // namespace
 
@@ -102,8 +92,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    const double bare = medianMs([] { benchmark::DoNotOptimize(bareReaderPass(reply())); });
-    const double full = medianMs([] { benchmark::DoNotOptimize(extractAndDecode(reply())); });
+    const double bare =
+        bench::medianMs([] { benchmark::DoNotOptimize(bareReaderPass(reply())); }, kRounds);
+    const double full =
+        bench::medianMs([] { benchmark::DoNotOptimize(extractAndDecode(reply())); }, kRounds);
     std::printf("reply size: %.2f MB\n", reply().size() / 1e6);
     std::printf("bare QXmlStreamReader pass: %.2f ms, extraction + decoding: %.2f ms\n", bare,
                 full);

@@ -4,6 +4,8 @@
 
 #include "state/store/ClerkEntityManager.h"
 
+#include "support/BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
@@ -59,55 +61,18 @@ BENCHMARK(BM_StoreReplaceList)->Unit(benchmark::kMillisecond);
 
 void BM_PlainSqlOneTransaction(benchmark::State& state) {
     QTemporaryDir dir;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plain");
-        db.setDatabaseName(QDir(dir.path()).filePath("plain.sqlite"));
-        db.open();
-        QSqlQuery query(db);
-        query.exec("PRAGMA journal_mode=WAL");
-        query.exec("PRAGMA synchronous=NORMAL");
-        query.exec("CREATE TABLE ClerkEntity (userName TEXT, userPhone TEXT, userType TEXT, "
-                   "isUse TEXT)");
-        QSqlQuery insert(db);
-        insert.prepare("INSERT INTO ClerkEntity (userName, userPhone, userType, isUse) "
-                       "VALUES (?, ?, ?, ?)");
-        for (auto _ : state) {
-            query.exec("BEGIN");
-            query.exec("DELETE FROM ClerkEntity");
-            for (const QVariantMap& row : replyRows()) {
-                insert.bindValue(0, row.value("UserName"));
-                insert.bindValue(1, row.value("UserPhone"));
-                insert.bindValue(2, row.value("UserType"));
-                insert.bindValue(3, row.value("IsUse"));
-                insert.exec();
-            }
-            query.exec("COMMIT");
-        }
-        QSqlQuery count(db);
-        if (!count.exec("SELECT count(*) FROM ClerkEntity") || !count.next() ||
-            count.value(0).toInt() != kRows)
-            state.SkipWithError("plain SQLite did not keep the rows");
-        state.SetItemsProcessed(state.iterations() * kRows);
-    }
-    QSqlDatabase::removeDatabase("plain");
+    std::vector<bench::PlainClerkTable::Row> rows;
+    for (const QVariantMap& row : replyRows())
+        rows.push_back({row.value("UserName").toString(), row.value("UserPhone").toString(),
+                        row.value("UserType").toString(), row.value("IsUse").toString()});
+    bench::PlainClerkTable table(QDir(dir.path()));
+    for (auto _ : state)
+        table.replace(rows);
+    if (table.count() != kRows)
+        state.SkipWithError("plain SQLite did not keep the rows");
+    state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_PlainSqlOneTransaction)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-                cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-};
 
 } // namespace
 
@@ -116,18 +81,18 @@ int main(int argc, char** argv) {
     // Every save logs a line; keep the measurement about the store.
     QLoggingCategory::setFilterRules(QStringLiteral("kovira.info=false"));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto store = reporter.times.find("BM_StoreReplaceList");
-    const auto plain = reporter.times.find("BM_PlainSqlOneTransaction");
-    if (store != reporter.times.end() && plain != reporter.times.end() && plain->second > 0) {
+    const double store = reporter.time("BM_StoreReplaceList");
+    const double plain = reporter.time("BM_PlainSqlOneTransaction");
+    if (store > 0 && plain > 0) {
         std::printf("store, as the screens replace a list (remove all and save, insert %d "
                     "rows, save once): %.2f ms\n",
-                    kRows, store->second);
-        std::printf("plain SQLite, delete and insert in one transaction: %.2f ms\n", plain->second);
-        std::printf("ratio store / plain: %.1fx (CPU time: %.1fx)\n", store->second / plain->second,
-                    reporter.cpuTimes["BM_StoreReplaceList"] /
-                        reporter.cpuTimes["BM_PlainSqlOneTransaction"]);
+                    kRows, store);
+        std::printf("plain SQLite, delete and insert in one transaction: %.2f ms\n", plain);
+        std::printf("ratio store / plain: %.1fx (CPU time: %.1fx)\n", store / plain,
+                    reporter.cpuTime("BM_StoreReplaceList") /
+                        reporter.cpuTime("BM_PlainSqlOneTransaction"));
     }
     benchmark::Shutdown();
     return 0;
