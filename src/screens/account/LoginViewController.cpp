@@ -5,6 +5,7 @@
 #include "frame/Palette.h"
 #include "frame/UIImage.h"
 #include "platform/Log.h"
+#include "screens/account/ForgetPasswordViewController.h"
 #include "state/Tools.h"
 #include "state/Utility.h"
 #include "state/store/ClerkEntityManager.h"
@@ -12,6 +13,7 @@
 #include "widgets/FormScrollView.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -70,6 +72,16 @@ LoginViewController::LoginViewController(QWidget* parent)
     column->addWidget(m_loginButton);
     m_formFields = column;
 
+    auto* forgetPassword = new QPushButton(QStringLiteral("忘记密码?"));
+    forgetPassword->setObjectName(QStringLiteral("forgetPasswordButton"));
+    forgetPassword->setFlat(true);
+    forgetPassword->setCursor(Qt::PointingHandCursor);
+    forgetPassword->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-size: %2px; border: none; padding: 6px 0; }")
+            .arg(Palette::css(Palette::accent))
+            .arg(Metrics::labelFontPx));
+    column->addWidget(forgetPassword, 0, Qt::AlignRight);
+
     QVBoxLayout* form = m_scrollView->formLayout();
     form->setContentsMargins(Metrics::margin, 90, Metrics::margin, Metrics::margin);
     form->setSpacing(0);
@@ -81,6 +93,7 @@ LoginViewController::LoginViewController(QWidget* parent)
     fields->setMinimumWidth(qMin(kFieldWidth, Metrics::screenWidth - 2 * Metrics::margin));
 
     connect(m_loginButton, &QPushButton::clicked, this, [this] { loginAction(); });
+    connect(forgetPassword, &QPushButton::clicked, this, [this] { forgetPasswordAction(); });
     // Return in the account field goes on to the password; in the password it closes the
     // keyboard.
     connect(m_userAccountTextFiled, &QLineEdit::returnPressed, this,
@@ -158,6 +171,19 @@ void LoginViewController::doLoginRequestFinished(const QVariantMap& reply) {
     } else {
         showHUDResultStatus(ResultError, QStringLiteral("服务器错误"));
     }
+}
+
+void LoginViewController::forgetPasswordAction() {
+    auto* reset = new ForgetPasswordViewController;
+    const QString account = m_userAccountTextFiled->text();
+    if (Utility::isLegalText(account))
+        reset->setUserPhone(account);
+    const QPointer<CustomerTextFiled> accountField(m_userAccountTextFiled);
+    reset->setRsetBlock([accountField](const QString& phone) {
+        if (accountField)
+            accountField->setText(phone);
+    });
+    pushScreen(reset);
 }
 
 void LoginViewController::dismissToMainVC() {

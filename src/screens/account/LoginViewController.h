@@ -33,6 +33,9 @@ public:
     void doLoginRequestWithAccount(const QString& account, const QString& password);
     void doLoginRequestFinished(const QVariantMap& reply);
     void dismissToMainVC();
+    // Opens the password reset with the account typed so far; the number it reset comes
+    // back into the account field.
+    void forgetPasswordAction();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
