@@ -3,6 +3,7 @@
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/account/SettingViewController.h"
 #include "screens/account/ShopInfoViewController.h"
 
 void registerAccountScreens() {
@@ -13,4 +14,6 @@ void registerAccountScreens() {
     });
     ScreenRegistry::add<Route::ShopInfo>(
         [](const Route::ShopInfo&) { return new ShopInfoViewController; });
+    ScreenRegistry::add<Route::Setting>(
+        [](const Route::Setting&) { return new SettingViewController; });
 }
