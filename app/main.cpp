@@ -15,6 +15,9 @@
 
 int main(int argc, char** argv) {
     Log::installTerminalFilter();
+    // A web page may open later (its library loads then): the web engine needs the shared
+    // OpenGL contexts set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KoviraMomShop"));
     QApplication::setOrganizationName(QStringLiteral("KoviraMom"));

@@ -25,9 +25,25 @@ bool ServiceConfig::applyServiceUrl(const QString& baseUrl) {
     const QUrl url(baseUrl, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty())
         return false;
+    const bool gatewayFollows =
+        webGatewayHost.compare(serviceAuthority(), Qt::CaseInsensitive) == 0;
     host = url.host();
     port = url.port(80);
+    if (gatewayFollows)
+        webGatewayHost = serviceAuthority();
     return true;
+}
+
+QString ServiceConfig::serviceAuthority() const {
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(port);
+    return url.authority();
+}
+
+QString ServiceConfig::webGatewayPageAddress() const {
+    return QStringLiteral("http://%1/gw/index.aspx?").arg(webGatewayHost);
 }
 
 QUrl ServiceConfig::namespaceUrl() const {

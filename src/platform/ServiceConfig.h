@@ -11,6 +11,7 @@ struct ServiceConfig {
     QString namespacePath;
     QString endpointPath;
     QString keyPrefix;
+    // "host" or "host:port" of the web gateway page.
     QString webGatewayHost;
     // Longest silence of the service within a call.
     int timeoutMs = 30000;
@@ -23,8 +24,14 @@ struct ServiceConfig {
     // Applies KOVIRA_SERVICE_URL from the environment ("http://host:port") when set.
     static ServiceConfig fromBuildAndEnvironment();
     // Takes host and port from a base URL such as "http://10.0.0.5:8088"; false when the
-    // text is not an http URL with a host.
+    // text is not an http URL with a host. A web gateway served by the service itself (its
+    // host being the service's "host:port") moves along with it.
     bool applyServiceUrl(const QString& baseUrl);
+
+    // "host:port" of the service.
+    QString serviceAuthority() const;
+    // The web gateway page, ready for its phone parameter: "http://<gateway host>/gw/index.aspx?"
+    QString webGatewayPageAddress() const;
 
     // "http://host:port/QVTRShop/"
     QUrl namespaceUrl() const;

@@ -40,6 +40,11 @@ if ! kill -0 "$shop_pid" 2>/dev/null; then
 fi
 kill -0 "$service_pid" 2>/dev/null || { cat "$work/service.log"; echo "service died"; exit 1; }
 echo "kovira-shop is running against the demo service"
+# The web engine comes in with the first web page, never with the start.
+if grep -q WebEngine "/proc/$shop_pid/maps" 2>/dev/null; then
+    echo "kovira-shop loaded the web engine at start"
+    exit 1
+fi
 
 # A stop request quits cleanly: exit code 0, no crash on the way out.
 kill -TERM "$shop_pid"

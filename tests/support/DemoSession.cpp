@@ -46,8 +46,8 @@ bool DemoSession::start(QString* error) {
     }
 
     ServiceConfig config = ServiceConfig::fromBuild();
-    config.host = m_service->baseUrl().host();
-    config.port = m_service->port();
+    // The service serves the web gateway page too: the gateway moves with it.
+    config.applyServiceUrl(m_service->baseUrl().toString());
     Platform::setServiceConfig(config);
     Platform::setTransport(std::make_shared<QtHttpTransport>());
     Platform::setUserDefaults(

@@ -1,5 +1,6 @@
 #include "screens/news/NewsScreens.h"
 
+#include "frame/ScreenModules.h"
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
 #include "screens/news/ActivityViewController.h"
@@ -11,4 +12,6 @@ void registerNewsScreens() {
         activities->setFinishedBlock(route.finishedBlock);
         return activities;
     });
+    // The web pages bring the web engine: their library loads when one first opens.
+    ScreenModules::serveFrom<Route::Emergency>(QStringLiteral("kovira_web"));
 }
