@@ -102,6 +102,17 @@ bool Tour::fail(const QString& what) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The web page's stop runs the web engine offscreen, without a GPU, often as root in a
+    // container where its sandbox cannot start.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                "--disable-gpu --no-first-run --disable-background-networking "
+                "--disable-component-update --disable-sync");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // A web page may open later (its library loads then): the web engine needs the shared
+    // OpenGL contexts set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KoviraMomShopScreenshots"));
     QLoggingCategory::setFilterRules(QStringLiteral("kovira.info=false"));

@@ -88,7 +88,9 @@ void SettingCell::layoutRow() {
         right -= kTitleGap;
     }
     if (m_accessory) {
-        const QSize size = m_accessory->sizeHint().boundedTo({width() / 2, h});
+        const QSize size = m_accessory->sizeHint()
+                               .expandedTo(m_accessory->minimumSize())
+                               .boundedTo({width() / 2, h});
         right -= size.width();
         m_accessory->setGeometry(right, (h - size.height()) / 2, size.width(), size.height());
         right -= kTitleGap;

@@ -26,6 +26,7 @@ constexpr int kEmergencyHeaderHeight = 10;
 constexpr int kLoginOutTop = 30;
 constexpr int kLoginOutHeight = 45;
 constexpr int kRowSpacing = 8;
+constexpr int kSegmentsWidth = 150;
 
 } // namespace
 
@@ -62,6 +63,7 @@ SettingViewController::SettingViewController(QWidget* parent)
     m_exchangeStyleSegment =
         new SegmentedControl({QStringLiteral("禾悦商品"), QStringLiteral("代金券")});
     m_exchangeStyleSegment->setObjectName(QStringLiteral("exchangeStyleSegment"));
+    m_exchangeStyleSegment->setMinimumWidth(kSegmentsWidth);
     m_exchangeStyleCell =
         new SettingCell(QStringLiteral("setting_default_exchange"), QStringLiteral("默认兑换方式"));
     m_exchangeStyleCell->setObjectName(QStringLiteral("exchangeStyleCell"));

@@ -93,10 +93,10 @@ void CommonViewController::viewDidLoad() {
 
     m_toolBar = new QWidget(this);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    m_toolBar->setAutoFillBackground(true);
-    QPalette bar = m_toolBar->palette();
-    bar.setColor(QPalette::Window, Qt::white);
-    m_toolBar->setPalette(bar);
+    m_toolBar->setAttribute(Qt::WA_StyledBackground);
+    m_toolBar->setStyleSheet(
+        QStringLiteral("#toolBar { background: white; border-top: 1px solid %1; }")
+            .arg(Palette::css(Palette::separator)));
     auto* buttons = new QHBoxLayout(m_toolBar);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
