@@ -6,7 +6,6 @@
 #include "frame/AlertView.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/ProgressHUD.h"
-#include "frame/ScreenRoutes.h"
 #include "screens/account/ForgetPasswordViewController.h"
 #include "screens/account/LoginViewController.h"
 #include "screens/account/SettingViewController.h"
@@ -14,6 +13,7 @@
 #include "state/Tools.h"
 #include "support/QtPrinters.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,7 +39,7 @@ void typeInto(QWidget* screen, const char* field, const QString& text) {
 }
 
 void click(QWidget* screen, const char* button) {
-    auto* target = screen->findChild<QPushButton*>(QString::fromLatin1(button));
+    auto* target = screen->findChild<QAbstractButton*>(QString::fromLatin1(button));
     ASSERT_NE(target, nullptr) << button;
     target->click();
 }
@@ -138,7 +138,7 @@ TEST_F(AccountEndToEnd, logoutAndLogInAsAnotherUser) {
     ASSERT_TRUE(waitForTop(main));
     ASSERT_TRUE(Tools::isShopkeeper());
 
-    ASSERT_TRUE(main->openScreen(Route::Setting{}, false));
+    click(main, "settingButton");
     auto* settings = qobject_cast<SettingViewController*>(window->topViewController());
     ASSERT_NE(settings, nullptr);
     settings->loginOutAction();
