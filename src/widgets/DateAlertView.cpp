@@ -29,16 +29,16 @@ public:
 
     void setScale(qreal scale) {
         m_scale = scale;
+        // At rest the box draws as it is: nested effects (the pickers' shadow) stay intact.
+        setEnabled(!qFuzzyCompare(scale, 1.0));
         updateBoundingRect();
         update();
     }
 
     QRectF boundingRectFor(const QRectF& rect) const override {
         const qreal grow = std::max(m_scale, 1.0);
-        const QRectF scaled(rect.center() - QPointF(rect.width(), rect.height()) * grow / 2,
-                            rect.size() * grow);
-        return scaled.adjusted(-kShadowRadius * grow, -kShadowRadius * grow, kShadowRadius * grow,
-                               kShadowRadius * grow);
+        return QRectF(rect.center() - QPointF(rect.width(), rect.height()) * grow / 2,
+                      rect.size() * grow);
     }
 
 protected:
@@ -48,13 +48,6 @@ protected:
         painter->translate(box.center());
         painter->scale(m_scale, m_scale);
         painter->translate(-box.center());
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        for (int ring = kShadowRadius; ring > 0; ring -= 2) {
-            painter->setBrush(QColor(0, 0, 0, 10));
-            painter->drawRoundedRect(box.adjusted(-ring, -ring + 2, ring, ring + 2),
-                                     Metrics::cornerRadius + ring, Metrics::cornerRadius + ring);
-        }
         QPainterPath clip;
         clip.addRoundedRect(box, Metrics::cornerRadius, Metrics::cornerRadius);
         painter->setClipPath(clip);
@@ -98,6 +91,7 @@ DateAlertView::DateAlertView(QWidget* parent)
     , m_cancelButton(
           boxButton(QStringLiteral("dateAlertCancelButton"), QStringLiteral("取消"), false))
     , m_doneButton(boxButton(QStringLiteral("dateAlertDoneButton"), QStringLiteral("确定"), true))
+    , m_buttonBar(new QWidget)
     , m_scale(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("dateAlertView"));
     m_alertView->setObjectName(QStringLiteral("alertView"));
@@ -105,6 +99,7 @@ DateAlertView::DateAlertView(QWidget* parent)
     m_alertView->setStyleSheet(QStringLiteral("#alertView { background: white; }"));
     m_alertView->setFixedWidth(kBoxWidth);
     auto* effect = new BoxEffect(m_alertView);
+    effect->setEnabled(false);
     m_alertView->setGraphicsEffect(effect);
 
     auto* title = new QLabel(QStringLiteral("选择日期"));
@@ -141,7 +136,7 @@ DateAlertView::DateAlertView(QWidget* parent)
     m_startDatePicker->setObjectName(QStringLiteral("startDatePicker"));
     m_endDatePicker->setObjectName(QStringLiteral("endDatePicker"));
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout(m_buttonBar);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     buttons->addWidget(m_cancelButton, 1);
@@ -162,12 +157,14 @@ DateAlertView::DateAlertView(QWidget* parent)
     column->addLayout(fieldRow(QStringLiteral("结束日期"), m_endDateTextFiled));
     column->addWidget(m_pickerArea);
     column->addSpacing(Metrics::fieldSpacing);
-    column->addLayout(buttons);
+    column->addWidget(m_buttonBar);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     m_scale->setEasingCurve(QEasingCurve::OutQuad);
-    connect(m_scale, &QVariantAnimation::valueChanged, this,
-            [effect](const QVariant& scale) { effect->setScale(scale.toReal()); });
+    connect(m_scale, &QVariantAnimation::valueChanged, this, [this, effect](const QVariant& scale) {
+        effect->setScale(scale.toReal());
+        update();
+    });
     connect(m_cancelButton, &QPushButton::clicked, this, &DateAlertView::cancelAction);
     connect(m_doneButton, &QPushButton::clicked, this, &DateAlertView::doneAction);
     // Touches on the fields, and the toggles following their right ends; only once every
@@ -297,7 +294,9 @@ void DateAlertView::endFieldTouched() {
 }
 
 void DateAlertView::openPicker(VellDatePickerView* picker) {
-    // The box grows by the picker's height and the picker slides up inside it.
+    // The box grows by the picker's height and the picker slides up inside it; the picker's
+    // own "取消" and "确定" stand in for the box's until it closes.
+    m_buttonBar->hide();
     m_pickerArea->show();
     m_alertView->layout()->activate();
     m_pickerArea->resize(m_alertView->width(), Metrics::pickerHeight);
@@ -342,6 +341,7 @@ void DateAlertView::datePicker(VellDatePickerView* picker, const QString& dateTe
 
 void DateAlertView::collapsePickerArea() {
     m_pickerArea->hide();
+    m_buttonBar->show();
     m_alertView->layout()->activate();
     placeBox();
 }
@@ -364,6 +364,17 @@ void DateAlertView::scaleBox(const QList<std::pair<qreal, int>>& steps) {
 void DateAlertView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kDim);
+    // A soft shadow under the box while it stands still.
+    if (m_alertView->graphicsEffect()->isEnabled())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF box = m_alertView->geometry();
+    for (int ring = kShadowRadius; ring > 0; ring -= 2) {
+        painter.setBrush(QColor(0, 0, 0, 12));
+        painter.drawRoundedRect(box.adjusted(-ring, -ring + 2, ring, ring + 2),
+                                Metrics::cornerRadius + ring, Metrics::cornerRadius + ring);
+    }
 }
 
 bool DateAlertView::eventFilter(QObject* watched, QEvent* event) {

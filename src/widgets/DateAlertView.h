@@ -96,6 +96,7 @@ private:
     VellDatePickerView* m_endDatePicker;
     QPushButton* m_cancelButton;
     QPushButton* m_doneButton;
+    QWidget* m_buttonBar;
     QVariantAnimation* m_scale;
     QPointer<QWidget> m_window;
     ScheduledTask m_removeTask;

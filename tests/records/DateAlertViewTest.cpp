@@ -30,6 +30,10 @@ protected:
         runDue();
     }
 
+    QPushButton* doneButton() const {
+        return alert->findChild<QPushButton*>(QStringLiteral("dateAlertDoneButton"));
+    }
+
     RecordingDelegate delegate;
     DateAlertView* alert = nullptr;
 };
@@ -55,11 +59,17 @@ TEST_F(DateAlertViewTest, touchingAFieldOpensItsPickerAndClosesTheOther) {
     EXPECT_TRUE(alert->alertView()->isAncestorOf(alert->startDatePicker()))
         << "the picker opens inside the dialog";
 
+    EXPECT_FALSE(doneButton()->isVisibleTo(alert)) << "the picker's own buttons stand in";
+
     tap(alert->endDateTextFiled());
     EXPECT_FALSE(alert->startDatePicker()->isShowing());
     EXPECT_TRUE(alert->endDatePicker()->isShowing());
     EXPECT_FALSE(alert->startDateButton()->isChecked());
     EXPECT_TRUE(alert->endDateButton()->isChecked());
+
+    alert->endDatePicker()->cancelButton()->click();
+    EXPECT_FALSE(alert->endDateButton()->isChecked());
+    EXPECT_TRUE(doneButton()->isVisibleTo(alert)) << "the box's buttons are back";
 }
 
 // A start of 2015-03-10 leaves the end picker nothing earlier; an end leaves the start picker
@@ -110,7 +120,7 @@ TEST_F(DateAlertViewTest, doneHandsOverTheFieldsAsTheyAreAndCloses) {
 TEST_F(DateAlertViewTest, cancelClosesBothPickersAndKeepsTheTextsForNextTime) {
     pick(alert, true, QDate(2024, 6, 1));
     tap(alert->endDateTextFiled());
-    tap(alert->findChild<QPushButton*>(QStringLiteral("dateAlertCancelButton")));
+    alert->cancelAction();
     EXPECT_TRUE(delegate.confirmed.isEmpty());
     EXPECT_FALSE(alert->endDatePicker()->isShowing());
     EXPECT_FALSE(alert->startDateButton()->isChecked());

@@ -331,7 +331,13 @@ TEST_F(IntegralTest, theChartsDrawEachAccountsTotal) {
     confirm(screen->contestDateAlertView());
     answer(lastIndexOf("integralOrder"), contestReply(many));
     EXPECT_EQ(contest()->chart()->shownTotals().size(), RankingChart::kMaxBars);
-    EXPECT_EQ(contest()->chart()->titleText(), "积分前10名");
+    EXPECT_EQ(contest()->chart()->titleText(), "积分前6名");
+
+    tap(QStringLiteral("dateSelectedButton"));
+    confirm(screen->contestDateAlertView());
+    answer(lastIndexOf("integralOrder"), contestReply({entry("王芳", "0", "0")}));
+    EXPECT_FALSE(contest()->chart()->isVisibleTo(contest())) << "nothing to compare";
+    EXPECT_EQ(contest()->tableView()->numberOfSections(), 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "state/Tools.h"
 #include "widgets/SegmentedControl.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -68,6 +69,7 @@ MyIntegralViewController::MyIntegralViewController(QWidget* parent)
     m_contentScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_contentScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_contentScrollView->setWidget(m_pages);
+    m_contentScrollView->viewport()->installEventFilter(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -90,9 +92,11 @@ void MyIntegralViewController::viewDidLoad() {
     getContestDataWithUserPhone(Tools::getUserPhoneFromUserInfo(), QString(), QString());
 }
 
-void MyIntegralViewController::resizeEvent(QResizeEvent* event) {
-    BaseViewController::resizeEvent(event);
-    layOutPages();
+bool MyIntegralViewController::eventFilter(QObject* watched, QEvent* event) {
+    // Each page is as large as the area that shows it, whenever the area changes size.
+    if (watched == m_contentScrollView->viewport() && event->type() == QEvent::Resize)
+        layOutPages();
+    return BaseViewController::eventFilter(watched, event);
 }
 
 void MyIntegralViewController::layOutPages() {

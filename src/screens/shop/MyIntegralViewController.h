@@ -51,7 +51,7 @@ public:
     QScrollArea* contentScrollView() const { return m_contentScrollView; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Range {

@@ -20,7 +20,7 @@ struct RankingChart::Chart {
 
 namespace {
 
-constexpr int kNameChars = 4;
+constexpr int kNameChars = 3;
 
 // Long names would crowd the axis: the first few characters stand for them.
 QString shortName(const QString& name) {
@@ -70,7 +70,9 @@ void RankingChart::setTotals(const Totals& totals) {
         chart->removeAxis(axis);
         delete axis;
     }
-    if (m_shown.isEmpty()) {
+    const bool anything = std::any_of(m_shown.cbegin(), m_shown.cend(),
+                                      [](const auto& total) { return total.second > 0; });
+    if (!anything) {
         hide();
         return;
     }
@@ -107,11 +109,10 @@ void RankingChart::setTotals(const Totals& totals) {
     auto* values = new QValueAxis;
     // Room above the tallest bar for its label.
     values->setRange(0, top > 0 ? std::ceil(top * 1.25) : 1);
-    values->setLabelFormat(QStringLiteral("%d"));
-    values->setTickCount(3);
-    values->setLabelsFont(chartFont(10));
-    values->setLabelsColor(Palette::hintText);
-    values->setGridLineColor(Palette::separator);
+    // Each bar carries its figure; the axis only gives the baseline.
+    values->setLabelsVisible(false);
+    values->setTickCount(2);
+    values->setGridLineVisible(false);
     values->setLineVisible(false);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);

@@ -9,14 +9,14 @@
 
 // A compact bar chart over a ranking page: the accounts' totals in the chosen range, in
 // ranking order, the first kMaxBars of them when there are more. Hidden while it has nothing
-// to draw.
+// to draw: no accounts, or nobody with anything in the range.
 class RankingChart final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RankingChart)
 
 public:
     static constexpr int kHeight = 150;
-    static constexpr int kMaxBars = 10;
+    static constexpr int kMaxBars = 6;
 
     using Totals = QList<std::pair<QString, qreal>>;
 
