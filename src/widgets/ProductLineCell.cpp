@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -26,22 +27,23 @@ ProductLineCell::ProductLineCell(QWidget* parent)
     : QWidget(parent)
     , m_titleLabel(new QLabel)
     , m_valueLabel(new QLabel) {
+    // Colours through palettes, not style sheets: an unfolded ranking builds thousands of
+    // these, and a style sheet per row costs more than the row itself.
     setObjectName(QStringLiteral("productLineCell"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#productLineCell { background: %1;"
-                                 " border-bottom: 1px solid %2; }")
-                      .arg(Palette::css(Palette::recordRow), Palette::css(Palette::separator)));
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setWordWrap(true);
     m_titleLabel->setFont(titleFont());
     m_titleLabel->setFixedWidth(kTitleWidth);
-    m_titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::css(Palette::text)));
+    QPalette title = m_titleLabel->palette();
+    title.setColor(QPalette::WindowText, Palette::text);
+    m_titleLabel->setPalette(title);
     m_valueLabel->setObjectName(QStringLiteral("valueLabel"));
     m_valueLabel->setWordWrap(true);
     m_valueLabel->setFont(titleFont());
     m_valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_valueLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(Palette::css(Palette::secondaryText)));
+    QPalette value = m_valueLabel->palette();
+    value.setColor(QPalette::WindowText, Palette::secondaryText);
+    m_valueLabel->setPalette(value);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(Metrics::margin, kVerticalPadding, Metrics::margin, kVerticalPadding);
@@ -56,6 +58,13 @@ void ProductLineCell::setLine(const QString& title, const QString& amount) {
     m_titleLabel->setText(title);
     m_valueLabel->setText(QStringLiteral("数量:x%1").arg(amount));
     setFixedHeight(heightForTitle(title));
+}
+
+void ProductLineCell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::recordRow);
+    // The separator runs edge to edge.
+    painter.fillRect(QRect(0, height() - 1, width(), 1), Palette::separator);
 }
 
 int ProductLineCell::heightForTitle(const QString& title) {

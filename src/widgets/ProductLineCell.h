@@ -27,6 +27,9 @@ public:
     // and at least kMinimumHeight.
     static int heightForTitle(const QString& title);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* m_titleLabel;
     QLabel* m_valueLabel;

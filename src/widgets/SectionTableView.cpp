@@ -46,9 +46,32 @@ void SectionTableView::clearRows(Section& section) {
     section.rows.clear();
 }
 
+// Showing a widget inside a shown parent lays the whole column out again, once per widget:
+// while sections are built the column is out of sight, and laid out once when it comes back.
+class SectionTableView::Rebuild {
+public:
+    explicit Rebuild(SectionTableView* table)
+        : m_table(table)
+        , m_scroll(table->verticalScrollBar()->value())
+        , m_wasVisible(table->m_content->isVisible()) {
+        if (m_wasVisible)
+            m_table->m_content->hide();
+    }
+    ~Rebuild() {
+        if (m_wasVisible)
+            m_table->m_content->show();
+        m_table->verticalScrollBar()->setValue(m_scroll);
+    }
+    Q_DISABLE_COPY_MOVE(Rebuild)
+
+private:
+    SectionTableView* m_table;
+    int m_scroll;
+    bool m_wasVisible;
+};
+
 void SectionTableView::reloadData() {
-    const int scroll = verticalScrollBar()->value();
-    m_content->setUpdatesEnabled(false);
+    const Rebuild rebuild(this);
     // Every header goes back to its pool; the sections below take them out again in order.
     for (Section& section : m_sections) {
         clearRows(section);
@@ -67,8 +90,6 @@ void SectionTableView::reloadData() {
     for (const QList<QWidget*>& pool : std::as_const(m_reusable))
         for (QWidget* header : pool)
             header->hide();
-    m_content->setUpdatesEnabled(true);
-    verticalScrollBar()->setValue(scroll);
 }
 
 void SectionTableView::buildSection(int section) {
@@ -95,10 +116,24 @@ void SectionTableView::buildSection(int section) {
 }
 
 void SectionTableView::reloadSection(int section) {
-    if (section < 0 || section >= m_sections.size()) {
-        reloadData();
+    reloadSections({section});
+}
+
+void SectionTableView::reloadSections(const QList<int>& sections) {
+    if (sections.isEmpty())
         return;
+    for (int section : sections) {
+        if (section < 0 || section >= m_sections.size()) {
+            reloadData();
+            return;
+        }
     }
+    const Rebuild rebuild(this);
+    for (int section : sections)
+        rebuildSection(section);
+}
+
+void SectionTableView::rebuildSection(int section) {
     Section& entry = m_sections[section];
     clearRows(entry);
     if (entry.header) {

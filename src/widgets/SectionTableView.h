@@ -36,8 +36,9 @@ public:
 
     // Redraws every section; the scroll position is kept.
     void reloadData();
-    // Redraws one section (its header and rows).
+    // Redraws one section (its header and rows), or several at once.
     void reloadSection(int section);
+    void reloadSections(const QList<int>& sections);
 
     int numberOfSections() const { return int(m_sections.size()); }
     QWidget* headerForSection(int section) const;
@@ -51,7 +52,9 @@ private:
         QWidget* header = nullptr;
         QList<QWidget*> rows;
     };
+    class Rebuild;
     void buildSection(int section);
+    void rebuildSection(int section);
     void clearRows(Section& section);
 
     DataSource m_dataSource;

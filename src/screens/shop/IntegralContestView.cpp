@@ -58,5 +58,15 @@ void IntegralContestView::setContestArray(const QVariantList& contestArray) {
 }
 
 void IntegralContestView::clickHeadView() {
-    m_tableView->reloadData();
+    // Only the sections whose entry opened or closed are drawn again: the others keep their
+    // rows, however many are unfolded.
+    QList<int> changed;
+    for (int section = 0; section < m_entries.size(); ++section) {
+        const auto& entry = m_entries.at(section);
+        const int shown = m_tableView->numberOfRowsInSection(section);
+        const int wanted = entry->isOpen ? int(entry->proList().size()) : 0;
+        if (shown != wanted)
+            changed.append(section);
+    }
+    m_tableView->reloadSections(changed);
 }
