@@ -19,13 +19,13 @@
 #include "screens/points/ScanningViewController.h"
 #include "state/Tools.h"
 #include "support/WaitFor.h"
+#include "widgets/GroupedTableView.h"
 
 #include <QDir>
 #include <QHostAddress>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -132,13 +132,16 @@ TEST_F(EndToEndTest, ScanCreditAndScanAgain) {
     const qint64 earnedAfter = earnedBy(memberPhone);
     const qint64 gained = earnedAfter - earnedBefore;
     EXPECT_GT(gained, 0);
-    auto* table = find<QTreeWidget>(QStringLiteral("tableView"));
-    QTreeWidgetItem* totals = table->topLevelItem(0);
-    EXPECT_EQ(totals->child(0)->text(1), QStringLiteral("%1分").arg(earnedAfter));
-    EXPECT_EQ(totals->child(2)->text(0), "所获积分:");
-    EXPECT_EQ(totals->child(2)->text(1), QStringLiteral("%1分").arg(gained));
-    EXPECT_EQ(table->topLevelItem(1)->text(0), "有效积分(1)");
-    EXPECT_EQ(table->topLevelItem(1)->child(0)->text(1), QStringLiteral("+%1分").arg(gained));
+    auto* table = find<GroupedTableView>(QStringLiteral("tableView"));
+    const auto totals = table->rows(0);
+    ASSERT_EQ(totals.size(), 3);
+    EXPECT_EQ(totals[0].second, QStringLiteral("%1分").arg(earnedAfter));
+    EXPECT_EQ(totals[2].first, "所获积分:");
+    EXPECT_EQ(totals[2].second, QStringLiteral("%1分").arg(gained));
+    EXPECT_EQ(table->sectionHeader(1), "有效积分(1)");
+    ASSERT_EQ(table->rows(1).size(), 1);
+    EXPECT_EQ(table->rows(1)[0].second, QStringLiteral("+%1分").arg(gained));
+    EXPECT_EQ(unfitTexts(), QStringList{});
     EXPECT_EQ(result->memberPhone, memberPhone);
     EXPECT_EQ(Tools::getAutoUserPhone().value(0), memberPhone);
 

@@ -1,11 +1,14 @@
 #include "PointsHarness.h"
 
+#include "frame/Palette.h"
 #include "screens/exchange/KoviraGiftExchangeCompleteViewController.h"
 #include "screens/points/IntegralCompleteViewController.h"
+#include "widgets/GroupedTableView.h"
 
+#include <QApplication>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -15,15 +18,10 @@ struct Section {
     QList<QPair<QString, QString>> rows;
 };
 
-QList<Section> readTable(QTreeWidget* table) {
+QList<Section> readTable(GroupedTableView* table) {
     QList<Section> sections;
-    for (int i = 0; i < table->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = table->topLevelItem(i);
-        Section section{item->text(0), {}};
-        for (int r = 0; r < item->childCount(); ++r)
-            section.rows.append({item->child(r)->text(0), item->child(r)->text(1)});
-        sections.append(section);
-    }
+    for (int i = 0; i < table->sectionCount(); ++i)
+        sections.append({table->sectionHeader(i), table->rows(i)});
     return sections;
 }
 
@@ -40,14 +38,16 @@ protected:
         screen->integralResult = result;
         screen->memberPhone = kMemberPhone;
         push(screen);
-        return readTable(find<QTreeWidget>(QStringLiteral("tableView")));
+        EXPECT_EQ(unfitTexts(), QStringList{});
+        return readTable(find<GroupedTableView>(QStringLiteral("tableView")));
     }
 
     QList<Section> showExchange(const QVariant& exchange) {
         auto* screen = new KoviraGiftExchangeCompleteViewController;
         screen->exchangeCompleteDic = exchange;
         push(screen);
-        return readTable(find<QTreeWidget>(QStringLiteral("tableView")));
+        EXPECT_EQ(unfitTexts(), QStringList{});
+        return readTable(find<GroupedTableView>(QStringLiteral("tableView")));
     }
 };
 
@@ -56,18 +56,65 @@ TEST_F(ResultScreensTest, CreditingResultFromNumbersAndTexts) {
         "IdotCount": 130, "IdotSure": "100", "Idot": 30, "IsVip": "0",
         "IntegralCode": "0001,0002", "ErrorCode": "",
         "ProList": [{"ProName": "婴儿奶粉 1段", "NeedIdot": 20},
-                    {"ProName": "婴儿米粉", "NeedIdot": "10", "Colour": "red"}]})"));
+                    {"ProName": "婴儿米粉", "NeedIdot": "10", "Colour": "red"},
+                    {"ProName": "纯棉口水巾婴儿围兜（新生儿可用，六条装）", "NeedIdot": 8}]})"));
     EXPECT_EQ(topScreen()->title(), "积分成功");
     ASSERT_EQ(table.size(), 4);
     EXPECT_EQ(table[0].header, "");
     EXPECT_EQ(table[0].rows,
               (Rows{{"总积分:", "130分"}, {"可兑换积分:", "100分"}, {"所获积分:", "30分"}}));
-    EXPECT_EQ(table[1].header, "有效积分(2)");
-    EXPECT_EQ(table[1].rows, (Rows{{"婴儿奶粉 1段", "+20分"}, {"婴儿米粉", "+10分"}}));
+    EXPECT_EQ(table[1].header, "有效积分(3)");
+    EXPECT_EQ(table[1].rows, (Rows{{"婴儿奶粉 1段", "+20分"},
+                                   {"婴儿米粉", "+10分"},
+                                   {"纯棉口水巾婴儿围兜（新生儿可用，六条装）", "+8分"}}));
     EXPECT_EQ(table[2].header, "已积过分的积分码(2)");
     EXPECT_EQ(table[2].rows, (Rows{{"积分码:", "0001"}, {"积分码:", "0002"}}));
     EXPECT_EQ(table[3].header, "无效的积分码(0)");
     EXPECT_TRUE(table[3].rows.isEmpty());
+}
+
+// Short titles stay on one line; a long product name wraps beside its value, which keeps to
+// the right on one line.
+TEST_F(ResultScreensTest, TitlesTakeTheWidthTheyNeed) {
+    // A name that fits one line in the phone's width and needs two in a narrow window.
+    QFont rowFont = QApplication::font();
+    rowFont.setPixelSize(Metrics::labelFontPx);
+    QString fitsAtFirst = QStringLiteral("禾悦妈妈 ");
+    while (QFontMetrics(rowFont).horizontalAdvance(fitsAtFirst) < 265)
+        fitsAtFirst += QStringLiteral("奶");
+    QVariantMap result = fromJson(R"({"IdotCount": 1300, "IdotSure": 1000, "Idot": 30,
+        "ProList": [{"ProName": "纯棉口水巾婴儿围兜（新生儿可用，六条装）", "NeedIdot": 8}]})");
+    QVariantList products = result.value("ProList").toList();
+    products.append(QVariantMap{{"ProName", fitsAtFirst}, {"NeedIdot", "40"}});
+    result.insert("ProList", products);
+    showIntegral(result);
+    auto* table = find<GroupedTableView>(QStringLiteral("tableView"));
+    const QList<QLabel*> titles = table->findChildren<QLabel*>(QStringLiteral("rowTitle"));
+    const QList<QLabel*> values = table->findChildren<QLabel*>(QStringLiteral("rowValue"));
+    ASSERT_EQ(titles.size(), 5);
+    ASSERT_EQ(values.size(), 5);
+    for (int row = 0; row < 4; ++row) {
+        QLabel* title = titles[row];
+        QLabel* value = values[row];
+        SCOPED_TRACE(title->text().toStdString());
+        const int lineHeight = title->fontMetrics().lineSpacing();
+        EXPECT_LT(value->fontMetrics().horizontalAdvance(value->text()), value->width() + 1);
+        EXPECT_GT(value->x(), table->width() / 2) << "the value keeps to the right";
+        if (row < 3) {
+            EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+            EXPECT_LT(title->height(), 2 * lineHeight);
+        } else {
+            EXPECT_GE(title->sizeHint().height(), 2 * lineHeight) << "wrapped over lines";
+            EXPECT_GT(title->width(), table->width() / 2);
+        }
+    }
+    // A narrower or wider window lays the rows out again: the last name fits one line at
+    // first and needs two in the narrow window.
+    for (const int width : {320, 480, 375}) {
+        SCOPED_TRACE(width);
+        navigation()->resize(width, navigation()->height());
+        EXPECT_EQ(unfitTexts(), QStringList{});
+    }
 }
 
 TEST_F(ResultScreensTest, CreditingResultWithEmptyAndAbsentLists) {

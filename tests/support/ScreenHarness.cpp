@@ -11,6 +11,7 @@
 #include "state/Tools.h"
 #include "support/ScheduledImageWorkQueue.h"
 #include "support/ScriptedImageFetcher.h"
+#include "support/TextFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -215,6 +216,12 @@ void ScreenHarness::tapAlertButton(const QString& title) {
         }
     }
     FAIL() << "the alert has no button " << title.toStdString();
+}
+
+QStringList ScreenHarness::unfitTexts() const {
+    // Layouts settle from the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return ::unfitTexts(m_navigation);
 }
 
 const char* toString(ScreenHarness::HUDKind kind) {

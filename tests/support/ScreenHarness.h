@@ -70,6 +70,10 @@ protected:
     QStringList alertButtons() const;
     void tapAlertButton(const QString& title);
 
+    // Texts of the window a clerk cannot read whole: elided, or cut off by their box or a box
+    // around them (support/TextFit.h). Empty when every text fits.
+    QStringList unfitTexts() const;
+
     std::shared_ptr<ScriptedImageFetcher> imageFetcher;
 
 private:

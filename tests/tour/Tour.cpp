@@ -10,6 +10,7 @@
 #include "screens/main/MainViewController.h"
 #include "screens/main/TableAlertView.h"
 #include "state/Tools.h"
+#include "support/TextFit.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
@@ -75,6 +76,9 @@ std::unique_ptr<AppDelegate> Tour::startApp(const QString& role) {
 bool Tour::save(QWidget* window, const QString& name) {
     waitFor([window] { return animationsSettled(window); });
     QApplication::processEvents();
+    // A picture with a cut-off text is still taken; the text is named for whoever looks.
+    for (const QString& fault : unfitTexts(window))
+        std::fprintf(stderr, "kovira-screenshots: %s: %s\n", qPrintable(name), qPrintable(fault));
     const QString path = m_dir.filePath(name);
     if (!window->grab().save(path, "PNG"))
         return fail(QStringLiteral("cannot write ") + path);

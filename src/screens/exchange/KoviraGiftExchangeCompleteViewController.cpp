@@ -48,19 +48,19 @@ void KoviraGiftExchangeCompleteViewController::viewDidLoad() {
 
 void KoviraGiftExchangeCompleteViewController::reloadTable() {
     m_tableView->clear();
-    QTreeWidgetItem* figures = m_tableView->addSection(QString(), 0);
+    const int figures = m_tableView->addSection(QString(), 0);
     m_tableView->addRow(figures, QStringLiteral("剩余可用积分:"),
                         GroupedTableView::figure(m_idot, QStringLiteral("%1分")));
     m_tableView->addRow(figures, QStringLiteral("扣除总积分:"),
                         GroupedTableView::figure(m_exIdot, QStringLiteral("%1分")));
 
-    QTreeWidgetItem* exchanged = m_tableView->addSection(
+    const int exchanged = m_tableView->addSection(
         QStringLiteral("有效兑换(%1)").arg(m_products.size()), kSectionHeaderHeight);
     for (const auto& product : m_products)
         m_tableView->addRow(exchanged, product->ProName.toString(),
                             GroupedTableView::figure(product->NeedIdot, QStringLiteral("-%1分")));
 
-    QTreeWidgetItem* refused = m_tableView->addSection(
+    const int refused = m_tableView->addSection(
         QStringLiteral("无效兑换(%1)").arg(m_errorCodes.size()), kSectionHeaderHeight);
     for (const QString& code : m_errorCodes)
         m_tableView->addRow(refused, QStringLiteral("积分码:"), code);

@@ -77,7 +77,7 @@ void IntegralCompleteViewController::viewDidLoad() {
 
 void IntegralCompleteViewController::buildTable() {
     m_tableView->clear();
-    QTreeWidgetItem* totals = m_tableView->addSection(QString(), 0);
+    const int totals = m_tableView->addSection(QString(), 0);
     m_tableView->addRow(totals, QStringLiteral("总积分:"),
                         GroupedTableView::figure(integralResult.value(QStringLiteral("IdotCount")),
                                                  QStringLiteral("%1分")));
@@ -88,18 +88,18 @@ void IntegralCompleteViewController::buildTable() {
                         GroupedTableView::figure(integralResult.value(QStringLiteral("Idot")),
                                                  QStringLiteral("%1分")));
 
-    QTreeWidgetItem* credited = m_tableView->addSection(
+    const int credited = m_tableView->addSection(
         QStringLiteral("有效积分(%1)").arg(m_products.size()), kSectionHeaderHeight);
     for (const auto& product : m_products)
         m_tableView->addRow(credited, product->ProName.toString(),
                             GroupedTableView::figure(product->NeedIdot, QStringLiteral("+%1分")));
 
-    QTreeWidgetItem* used = m_tableView->addSection(
+    const int used = m_tableView->addSection(
         QStringLiteral("已积过分的积分码(%1)").arg(m_usedCodes.size()), kSectionHeaderHeight);
     for (const QString& code : m_usedCodes)
         m_tableView->addRow(used, QStringLiteral("积分码:"), code);
 
-    QTreeWidgetItem* invalid = m_tableView->addSection(
+    const int invalid = m_tableView->addSection(
         QStringLiteral("无效的积分码(%1)").arg(m_errorCodes.size()), kSectionHeaderHeight);
     for (const QString& code : m_errorCodes)
         m_tableView->addRow(invalid, QStringLiteral("积分码:"), code);
