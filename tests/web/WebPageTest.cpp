@@ -4,6 +4,9 @@
 // the page's alerts, and a page that cannot load.
 #include "support/DemoSession.h"
 
+#include "points/FeedCamera.h"
+#include "recognition_samples.h"
+
 #include "frame/ActivityIndicatorView.h"
 #include "frame/AlertView.h"
 #include "frame/BaseNavigationController.h"
@@ -13,10 +16,13 @@
 #include "frame/ScreenRoutes.h"
 #include "platform/Platform.h"
 #include "platform/ServiceConfig.h"
+#include "platform/UserDefaults.h"
 #include "screens/account/SettingCell.h"
 #include "screens/account/SettingViewController.h"
 #include "screens/news/web/CommonViewController.h"
 #include "screens/news/web/EmergencyViewController.h"
+#include "screens/points/ScannerModule.h"
+#include "screens/points/ScanningViewController.h"
 #include "state/Tools.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
@@ -237,6 +243,34 @@ TEST_F(WebPageTest, aScannedTextReachesGetCodeIntactAsText) {
     }
     EXPECT_EQ(evaluate(page, QStringLiteral("document.images.length")).toInt(), 0)
         << "no markup was injected";
+}
+
+// The whole way with the real scanner: the page's link, the camera reading a label, and the
+// label's text arriving in the page.
+TEST_F(WebPageTest, theScannerReadsALabelForThePage) {
+    registerScannerScreens();
+    auto camera = std::make_shared<FeedCamera>();
+    Camera::setCurrent(camera);
+    Platform::userDefaults().setValue(DefaultsKey::firstStart, true);
+    CommonViewController* page = openGateway();
+    ASSERT_NE(page, nullptr);
+    spyOnGetCode(page);
+    evaluate(page, QStringLiteral("document.querySelector('a[href=\"/scan\"]').click(); true"));
+    ScanningViewController* reader = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            reader = qobject_cast<ScanningViewController*>(window->topViewController());
+            return reader && camera->isActive();
+        },
+        kTimeoutMs));
+    EXPECT_EQ(reader->style, ScanningViewController::WebScan);
+    const QString label = QStringLiteral("KV\"0012\"</script>");
+    ASSERT_TRUE(camera->feed(RecognitionSamples::frame(RecognitionSamples::CodeKind{
+        QStringLiteral("QRCode"), label, label, ScanSymbology::QrCode})));
+    ASSERT_TRUE(waitUntil([&] { return !receivedCodes(page).isEmpty(); }, kTimeoutMs));
+    EXPECT_EQ(receivedCodes(page).first().toMap().value("value").toString(), label);
+    EXPECT_TRUE(waitUntil([&] { return window->topViewController() == page; }, kTimeoutMs));
+    Camera::resetCurrent();
 }
 
 TEST_F(WebPageTest, leavingTheScannerWithoutAScanRunsNothing) {
