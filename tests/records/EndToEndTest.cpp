@@ -63,14 +63,25 @@ protected:
 
     QSqlDatabase& db() { return demo.service()->database().connection(); }
 
-    // The app started with the owner's session kept; the main screen on top.
-    MainViewController* startApp() {
-        Tools::setUserInfo(
-            {{"UserAccount", owner.phone}, {"UserPhone", owner.phone}, {"UserType", "1"}});
+    // The app started with the session of login kept (the owner's by default); the main
+    // screen on top.
+    MainViewController* startApp(const DemoData::Login* login = nullptr) {
+        const bool isOwner = !login;
+        if (!login)
+            login = &owner;
+        Tools::setUserInfo({{"UserAccount", login->phone},
+                            {"UserPhone", login->phone},
+                            {"UserType", isOwner ? "1" : "0"}});
         auto* main = new MainViewController;
         window = std::make_unique<BaseNavigationController>(main);
         window->show();
         return main;
+    }
+    static QStringList namesOf(MyIntegralViewController* screen) {
+        QStringList names;
+        for (const auto& entry : screen->integralContestView()->entries())
+            names << entry->UserName.toString();
+        return names;
     }
     static bool settled(BaseViewController* screen) {
         return waitUntil([screen] { return screen->serviceCallsInFlight() == 0; }, kTimeoutMs);
@@ -122,6 +133,18 @@ TEST_F(RecordsEndToEnd, theRankingOfTheMonthIsTheSumOfEachAccountsCredits) {
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(screen->integralContestView()->tableView()->numberOfSections(),
               screen->integralContestView()->entries().size());
+
+    // A clerk's entry opens the same screen, and the service answers for the clerk's shop.
+    const DemoData::Login clerk = demo.login(QStringLiteral("店员"));
+    ASSERT_FALSE(clerk.phone.isEmpty());
+    const QStringList ownerView = namesOf(screen);
+    window.reset();
+    startApp(&clerk)->clerkIntegralAction();
+    auto* clerkScreen = qobject_cast<MyIntegralViewController*>(window->topViewController());
+    ASSERT_NE(clerkScreen, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !clerkScreen->integralContestView()->entries().isEmpty(); },
+                          kTimeoutMs));
+    EXPECT_EQ(namesOf(clerkScreen), ownerView);
 }
 
 // A goods exchange for a member, made through the service as the desk makes it, shows under
