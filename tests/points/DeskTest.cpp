@@ -14,6 +14,7 @@
 #include "widgets/AutocompletionTableView.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,6 +107,7 @@ TEST_F(DeskTest, TypedCodeIsCheckedThenListed) {
     EXPECT_FALSE(hudShown());
     EXPECT_EQ(tableCodes(), QStringList{"A1001"});
     EXPECT_EQ(fieldText(QStringLiteral("codeTextFiled")), "A1001") << "the field keeps its text";
+    EXPECT_EQ(unfitTexts(), QStringList{});
 }
 
 // The entered-code list keeps every code, accepted or not, so the same text is never sent
@@ -551,6 +553,32 @@ TEST_F(DeskTest, GuideOverlayUntilTheClerkDeclinesIt) {
     pop();
     guide = find(QStringLiteral("guideView"));
     EXPECT_TRUE(guide == nullptr || !guide->isVisible());
+}
+
+// The guide explains the fields on a solid panel laid over the list: codes already listed
+// never show through its words, and its words fit.
+TEST_F(DeskTest, GuideCoversTheListedCodesAndStaysReadable) {
+    IntegralViewController* desk = openDesk();
+    addAcceptedCodes({"G1", "G2", "G3"});
+    Platform::userDefaults().setValue(DefaultsKey::IsShowIntegralTip, false);
+    push(new BaseViewController);
+    pop();
+    QWidget* panel = find(QStringLiteral("guidePanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    const QRect panelRect(panel->mapTo(desk, QPoint(0, 0)), panel->size());
+    const QRect firstRow(
+        table()->viewport()->mapTo(desk, table()->visualItemRect(table()->item(0)).topLeft()),
+        table()->visualItemRect(table()->item(0)).size());
+    EXPECT_TRUE(panelRect.intersects(firstRow)) << "the panel lies over the list";
+    EXPECT_EQ(unfitTexts(), QStringList{});
+
+    // The same guide over an empty list looks the same inside its rounded corners.
+    const QRect inside = panelRect.adjusted(8, 8, -8, -8);
+    const QImage overCodes = desk->grab(inside).toImage();
+    while (!desk->codeDataArray->isEmpty())
+        desk->deleteRowAtIndex(0);
+    EXPECT_EQ(desk->grab(inside).toImage(), overCodes);
 }
 
 TEST_F(DeskTest, NoGuideInExchangeMode) {

@@ -49,11 +49,12 @@ IntegralCodeDataCell::IntegralCodeDataCell(const IntegralCodeDataModel& record, 
     connect(m_delete, &QPushButton::clicked, this, &IntegralCodeDataCell::deleteRequested);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    texts->setSpacing(2);
     texts->addWidget(m_name);
     texts->addWidget(m_code);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 5, 10, 5);
+    // Room for a product name over two lines above its code.
+    row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(10);
     row->addWidget(m_picture);
     row->addLayout(texts, 1);

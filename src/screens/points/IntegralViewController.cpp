@@ -10,6 +10,7 @@
 #include "screens/exchange/KoviraGiftExchangeCompleteViewController.h"
 #include "screens/points/IntegralCodeDataCell.h"
 #include "screens/points/IntegralCompleteViewController.h"
+#include "screens/points/IntegralGuideView.h"
 #include "screens/points/ScanResultCheck.h"
 #include "state/Tools.h"
 #include "state/UIUtils.h"
@@ -162,7 +163,7 @@ void IntegralViewController::layoutContent() {
         m_autoCompleter->raise();
     }
     if (m_guideView)
-        m_guideView->setGeometry(rect());
+        m_guideView->relayout();
 }
 
 void IntegralViewController::viewWillAppear() {
@@ -184,13 +185,10 @@ void IntegralViewController::applyGuideRule() {
         return;
     }
     if (!m_guideView) {
-        m_guideView = new QLabel(this);
-        m_guideView->setObjectName(QStringLiteral("guideView"));
-        m_guideView->setScaledContents(true);
-        m_guideView->setPixmap(UIImage::imageNamed(QStringLiteral("tips_rect.9"), size()));
-        m_guideView->setGeometry(rect());
+        m_guideView = new IntegralGuideView({m_memberPhoneField, m_codeField}, this);
         m_guideView->installEventFilter(this);
     }
+    m_guideView->relayout();
     m_guideView->show();
     m_guideView->raise();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AutocompletionTableView;
+class IntegralGuideView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -93,7 +94,7 @@ private:
     QPushButton* m_getCodeButton = nullptr;
     QListWidget* m_tableView = nullptr;
     QPushButton* m_submitButton = nullptr;
-    QPointer<QLabel> m_guideView;
+    QPointer<IntegralGuideView> m_guideView;
     QPointer<AutocompletionTableView> m_autoCompleter;
     // The member phone field is being edited; ending the edit looks the member up once.
     bool m_memberPhoneEditing = false;
