@@ -196,12 +196,10 @@ void MyExchangeViewController::headerTapped(int section) {
     SectionList& list = m_lists[*kind];
     list.isOpen = !list.isOpen;
     const Range& range = rangeOf(tabOf(*kind));
-    if (list.data.isEmpty() && list.fetching != range) {
+    // An empty list is fetched, unless its fetch for this range is on its way already; the
+    // header turns its indicator now and the rows come with the reply.
+    if (list.data.isEmpty() && list.fetching != range)
         getList(*kind, Tools::getUserPhoneFromUserInfo(), range);
-        // The header turns its indicator now; the rows come with the reply.
-        m_tableView->reloadSection(section);
-        return;
-    }
     m_tableView->reloadSection(section);
 }
 
