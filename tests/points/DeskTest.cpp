@@ -289,16 +289,47 @@ TEST_F(DeskTest, FailedCreditingShowsTheServicesWords) {
     EXPECT_EQ(desk->codeDataArray->size(), 2);
 }
 
-TEST_F(DeskTest, FailuresOfTheCallKeepTheLists) {
-    IntegralViewController* desk = openDesk();
-    transport->failWith("offline");
-    addCode("K1");
-    EXPECT_EQ(hudText(), "网络连接失败");
-    EXPECT_EQ(*desk->codeArray, QStringList{"K1"});
-    transport->replyFault("Server was unable to process request.");
-    addCode("K2");
-    EXPECT_EQ(hudText(), "数据请求失败");
-    EXPECT_TRUE(desk->codeDataArray->isEmpty());
+// A check that got no answer leaves nothing behind: the clerk types the code again and it is
+// checked again. A code the service refused stays entered and is not sent twice.
+TEST_F(DeskTest, FailedCheckCanBeRepeatedRefusedCannot) {
+    const struct {
+        const char* name;
+        std::function<void(ScriptedTransport&)> firstAnswer;
+        QString shown;
+        bool checkedAgain;
+    } cases[] = {
+        {"transport failure", [](ScriptedTransport& t) { t.failWith("offline"); }, "网络连接失败",
+         true},
+        {"reply error",
+         [](ScriptedTransport& t) { t.replyFault("Server was unable to process request."); },
+         "数据请求失败", true},
+        {"refused", [](ScriptedTransport& t) { t.replyJson("getScanResult", R"({"Msg":"0"})"); },
+         "积分码验证失败", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntegralViewController* desk = openDesk();
+        const int before = sentCount(QStringLiteral("getScanResult"));
+        c.firstAnswer(*transport);
+        addCode("K1");
+        EXPECT_EQ(hudText(), c.shown);
+        EXPECT_TRUE(desk->codeDataArray->isEmpty());
+        EXPECT_EQ(*desk->codeArray, c.checkedAgain ? QStringList{} : QStringList{"K1"});
+
+        if (c.checkedAgain)
+            acceptCode("K1");
+        addCode("K1");
+        if (c.checkedAgain) {
+            EXPECT_EQ(sentCount(QStringLiteral("getScanResult")), before + 2);
+            EXPECT_EQ(tableCodes(), QStringList{"K1"});
+            EXPECT_EQ(*desk->codeArray, QStringList{"K1"});
+        } else {
+            EXPECT_EQ(sentCount(QStringLiteral("getScanResult")), before + 1);
+            EXPECT_EQ(hudText(), "该条积分码已验证过");
+            EXPECT_TRUE(desk->codeDataArray->isEmpty());
+        }
+        pop();
+    }
 }
 
 TEST_F(DeskTest, UnregisteredMemberIsOfferedRegistrationOnlyForZero) {

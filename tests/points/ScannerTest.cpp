@@ -287,15 +287,16 @@ TEST_F(ScannerTest, MultiScanRefusalsResumeLaterFailuresNever) {
         Kind kind;
         QString text;
         int resumeMs; // 0: never
+        bool judged;  // the service answered: the code counts as entered
     } cases[] = {
         {"invalid", [](ScriptedTransport& t) { t.replyJson("getScanResult", R"({"Msg":"0"})"); },
-         Kind::Error, "积分码验证失败", 1500},
+         Kind::Error, "积分码验证失败", 1500, true},
         {"credited", [](ScriptedTransport& t) { t.replyJson("getScanResult", R"({"Msg":"-1"})"); },
-         Kind::Error, "该积分码已被积分", 1500},
+         Kind::Error, "该积分码已被积分", 1500, true},
         {"transport failure", [](ScriptedTransport& t) { t.failWith("offline"); }, Kind::Error,
-         "网络连接失败", 0},
+         "网络连接失败", 0, false},
         {"reply error", [](ScriptedTransport& t) { t.replyFault("boom"); }, Kind::OutTime,
-         "数据请求失败", 0},
+         "数据请求失败", 0, false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -306,7 +307,8 @@ TEST_F(ScannerTest, MultiScanRefusalsResumeLaterFailuresNever) {
         EXPECT_EQ(hudKind(), c.kind);
         EXPECT_EQ(hudText(), c.text);
         EXPECT_TRUE(scanner->codeDataArray->isEmpty());
-        EXPECT_EQ(scanner->codeArray->size(), 1) << "the code stays entered";
+        EXPECT_EQ(scanner->codeArray->size(), c.judged ? 1 : 0)
+            << "a code stays entered once the service has judged it";
         if (c.resumeMs > 0) {
             advance(c.resumeMs - 1);
             EXPECT_FALSE(scanner->isCapturing());

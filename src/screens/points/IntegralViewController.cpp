@@ -319,12 +319,14 @@ void IntegralViewController::addCodeAction() {
 }
 
 void IntegralViewController::getScanResultWithCode(const QString& code) {
-    checkScanResult(*this, code,
-                    [this](std::shared_ptr<IntegralCodeDataModel> record) {
-                        codeDataArray->append(std::move(record));
-                        reloadTable();
-                    },
-                    {});
+    const std::shared_ptr<QStringList> entered = codeArray;
+    checkScanResult(
+        *this, code,
+        [this](std::shared_ptr<IntegralCodeDataModel> record) {
+            codeDataArray->append(std::move(record));
+            reloadTable();
+        },
+        {}, [entered, code] { forgetUncheckedCode(*entered, code); });
 }
 
 void IntegralViewController::checkVipWithMemberPhone(const QString& phone) {

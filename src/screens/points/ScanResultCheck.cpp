@@ -2,9 +2,12 @@
 
 #include "frame/BaseViewController.h"
 
+#include <QStringList>
+
 void checkScanResult(BaseViewController& screen, const QString& code,
                      std::function<void(std::shared_ptr<IntegralCodeDataModel> record)> accepted,
-                     std::function<void(const QVariantMap& reply)> refused) {
+                     std::function<void(const QVariantMap& reply)> refused,
+                     std::function<void()> unanswered) {
     BaseViewController* on = &screen;
     const auto refusedWith = [on, refused](const QString& text) {
         return [on, refused, text](const QVariantMap& reply) {
@@ -16,7 +19,8 @@ void checkScanResult(BaseViewController& screen, const QString& code,
     screen.callService({.method = QStringLiteral("getScanResult"),
                         .params = {{QStringLiteral("code"), code}},
                         .progressText = QStringLiteral("验证积分码..."),
-                        .logLabel = QStringLiteral("result:")},
+                        .logLabel = QStringLiteral("result:"),
+                        .afterFailure = std::move(unanswered)},
                        {{QStringLiteral("1"),
                          [on, accepted](const QVariantMap& reply) {
                              on->hideHUD();
@@ -30,4 +34,10 @@ void checkScanResult(BaseViewController& screen, const QString& code,
                            if (refused)
                                refused(reply);
                        });
+}
+
+void forgetUncheckedCode(QStringList& codeArray, const QString& code) {
+    const qsizetype at = codeArray.lastIndexOf(code);
+    if (at >= 0)
+        codeArray.removeAt(at);
 }

@@ -469,7 +469,8 @@ void ScanningViewController::multiScanCode(const QString& code) {
             }
             resumeScanningAfter(kResumeAfterAcceptMs);
         },
-        [this](const QVariantMap&) { resumeScanningAfter(kResumeAfterRefusalMs); });
+        [this](const QVariantMap&) { resumeScanningAfter(kResumeAfterRefusalMs); },
+        [entered = codeArray, code] { forgetUncheckedCode(*entered, code); });
 }
 
 void ScanningViewController::manualInputAction() {
