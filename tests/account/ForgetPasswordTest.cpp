@@ -48,6 +48,7 @@ TEST_F(ForgetPasswordTest, opensFromLoginWithTheTypedNumberAndTheNavigationBarSh
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("newPasswordTextFiled"))->echoMode(),
               QLineEdit::Password);
     EXPECT_EQ(codeButtonTitle(), "获取验证码");
+    EXPECT_EQ(unfitTexts(), QStringList{});
 
     pop();
     openReset(QStringLiteral("   "));
@@ -83,6 +84,7 @@ TEST_F(ForgetPasswordTest, aSentCodeStartsTheCountdownAndASecondTapWaitsForIt) {
 
     advance(1000);
     EXPECT_EQ(codeButtonTitle(), "119秒");
+    EXPECT_EQ(unfitTexts(), QStringList{});
     tap(QStringLiteral("getCodeButton"));
     EXPECT_EQ(transport->sentCount(), 1) << "no second code during the countdown";
     advance(118000);

@@ -95,6 +95,7 @@ TEST_F(SettingTest, theSwitchStoresTheStyleAndRedrawsItsRow) {
     EXPECT_EQ(stored(DefaultsKey::ScanningStyle), "BarCode");
     EXPECT_EQ(scanRowText(), "默认条码扫描");
     EXPECT_EQ(scanRowIcon(), "bar_code_button_h");
+    EXPECT_EQ(unfitTexts(), QStringList{});
     tap(scanSwitch());
     EXPECT_EQ(stored(DefaultsKey::ScanningStyle), "QrCode");
     EXPECT_EQ(scanRowText(), "默认二维码扫描");
@@ -139,6 +140,7 @@ TEST_F(SettingTest, theRowsAndTheAboutPage) {
     auto* about = find<SettingCell>(QStringLiteral("aboutCell"));
     EXPECT_EQ(about->title(), "关于我们");
     EXPECT_EQ(about->iconName(), "setting_about");
+    EXPECT_EQ(unfitTexts(), QStringList{}) << "every row reads whole";
     tap(about);
     auto* page = topScreenAs<AboutViewController>();
     ASSERT_NE(page, nullptr);
@@ -150,6 +152,7 @@ TEST_F(SettingTest, theRowsAndTheAboutPage) {
     EXPECT_GT(expected, 167 + 3 * 18) << "the text wraps over several lines";
     EXPECT_EQ(description->y() + description->height(), expected - 8)
         << "the whole text shows, 8 points above the end";
+    EXPECT_EQ(unfitTexts(), QStringList{});
 }
 
 // The web engine is large and starts processes of its own: only a web page that opens may

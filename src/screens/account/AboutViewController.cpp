@@ -16,8 +16,10 @@ constexpr int kSideInset = 8; // each side: the text is the width less 16 points
 constexpr int kHeadHeight = 167;
 constexpr int kLogoSize = 72;
 constexpr int kLogoTop = 20;
-constexpr int kNameTop = 100;
+constexpr int kNameTop = 97;
+constexpr int kNameHeight = 30;
 constexpr int kVersionTop = 128;
+constexpr int kVersionHeight = 20;
 constexpr int kDescriptionTop = 159;
 
 QFont descriptionFont() {
@@ -101,8 +103,8 @@ void AboutViewController::layoutContent() {
     const int height = contentHeight(m_descriptionLabel->text(), w);
     m_content->setFixedSize(w, height);
     m_logoView->setGeometry(0, kLogoTop, w, kLogoSize);
-    m_nameLabel->setGeometry(0, kNameTop, w, 26);
-    m_versionLabel->setGeometry(0, kVersionTop, w, 18);
+    m_nameLabel->setGeometry(0, kNameTop, w, kNameHeight);
+    m_versionLabel->setGeometry(0, kVersionTop, w, kVersionHeight);
     m_descriptionLabel->setGeometry(kSideInset, kDescriptionTop, w - 2 * kSideInset,
                                     height - kHeadHeight);
 }
