@@ -332,6 +332,82 @@ TEST_F(DeskTest, FailedCheckCanBeRepeatedRefusedCannot) {
     }
 }
 
+// A crediting that got no answer may have been carried out all the same: the clerk is told the
+// outcome is unknown, the listed codes are checked again, and those credited meanwhile are
+// shown and leave the list, so nobody credits them twice.
+TEST_F(DeskTest, UnansweredCreditingIsCheckedAgain) {
+    const struct {
+        const char* name;
+        std::function<void(ScriptedTransport&)> integralAnswer;
+    } cases[] = {
+        {"time-out", [](ScriptedTransport& t) { t.failWith("The request timed out."); }},
+        {"reply error", [](ScriptedTransport& t) { t.replyFault("Server was unable to process"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntegralViewController* desk = openDesk();
+        addAcceptedCodes({"A1", "B2", "C3"});
+        type(QStringLiteral("memberPhoneTextFiled"), kMemberPhone);
+        const int sentBefore = transport->sentCount();
+        c.integralAnswer(*transport);
+        transport->stayQuiet();
+        tap(QStringLiteral("submitButton"));
+        runDue();
+        ASSERT_EQ(transport->sentMethods().mid(sentBefore),
+                  (QStringList{"Integral", "getScanResult"}));
+        EXPECT_EQ(hudKind(), Kind::Progress);
+        EXPECT_EQ(hudText(), "网络异常，积分结果未知，正在重新核对…");
+        EXPECT_EQ(visibleAlert(), nullptr);
+
+        // A1 was credited by the lost call, B2 was not, C3 cannot be checked now.
+        transport->answerLater(
+            sentBefore + 1, {ScriptedTransport::Answer::Kind::Reply,
+                             200,
+                             ScriptedTransport::resultEnvelope("getScanResult", R"({"Msg":"-1"})"),
+                             {}});
+        acceptCode("B2");
+        transport->failWith("offline");
+        for (int i = 0; i < 5; ++i)
+            runDue();
+        QStringList rechecked;
+        for (std::size_t i = sentBefore; i < transport->sent().size(); ++i)
+            if (transport->sent()[i].methodName == "getScanResult")
+                rechecked << transport->sent()[i].params.value("code").toString();
+        EXPECT_EQ(rechecked, (QStringList{"A1", "B2", "C3"}));
+        EXPECT_FALSE(hudShown());
+        EXPECT_EQ(alertTitle(), "积分结果核对");
+        const QString message = alertMessage();
+        EXPECT_TRUE(message.contains("已积分成功(1)，请勿重复积分：\n婴儿奶粉 A1"))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains("未积分(1)，仍在列表中，可再次提交：\n婴儿奶粉 B2"))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains("无法核对(1)，仍在列表中，请稍后重试：\n婴儿奶粉 C3"))
+            << message.toStdString();
+        EXPECT_EQ(alertButtons(), QStringList{"知道了"});
+        tapAlertButton("知道了");
+        EXPECT_EQ(tableCodes(), (QStringList{"B2", "C3"}));
+        EXPECT_EQ(*desk->codeArray, (QStringList{"A1", "B2", "C3"})) << "A1 stays entered";
+        EXPECT_EQ(unfitTexts(), QStringList{});
+        pop();
+    }
+}
+
+TEST_F(DeskTest, UnansweredExchangeIsCheckedAgain) {
+    IntegralViewController* desk = openDesk(IntegralViewController::ExchangeMode, kMemberPhone);
+    addAcceptedCodes({"E1"});
+    type(QStringLiteral("checkCodeTextFiled"), "4321");
+    transport->failWith("The request timed out.");
+    reply(QStringLiteral("getScanResult"), {{"Msg", "-1"}});
+    tap(QStringLiteral("submitButton"));
+    for (int i = 0; i < 3; ++i)
+        runDue();
+    EXPECT_EQ(transport->sentMethods().mid(1), (QStringList{"exchangeProducts", "getScanResult"}));
+    EXPECT_EQ(alertTitle(), "兑换结果核对");
+    EXPECT_TRUE(alertMessage().startsWith("已兑换成功(1)，请勿重复兑换："))
+        << alertMessage().toStdString();
+    EXPECT_TRUE(desk->codeDataArray->isEmpty());
+}
+
 TEST_F(DeskTest, UnregisteredMemberIsOfferedRegistrationOnlyForZero) {
     ScreenRegistry::add<Route::MemberRegister>(
         [](const Route::MemberRegister&) { return new BaseViewController; });

@@ -166,8 +166,14 @@ void IntegralViewController::layoutContent() {
         m_guideView->relayout();
 }
 
+void IntegralViewController::viewWillDisappear() {
+    m_onScreen = false;
+    BaseViewController::viewWillDisappear();
+}
+
 void IntegralViewController::viewWillAppear() {
     BaseViewController::viewWillAppear();
+    m_onScreen = true;
     autoCompleter()->setSuggestionsDictionary(Tools::getAutoUserPhone());
     // Codes a multi-scan added are in the lists already, also after leaving it with back.
     reloadTable();
@@ -387,7 +393,8 @@ void IntegralViewController::doIntegralRequestWithMemberPhone(const QString& pho
                                 {QStringLiteral("procode"), joinedBarCodes(*codeDataArray)}}),
          .progressText = QStringLiteral("正在积分..."),
          .logLabel = QStringLiteral("积分结果："),
-         .submit = true},
+         .submit = true,
+         .afterFailure = [this] { recheckAfterUnknownOutcome(); }},
         [this](const QVariantMap& reply) { integralFinished(reply); });
 }
 
@@ -443,7 +450,8 @@ void IntegralViewController::doExchangeRequestWithMemberPhone(const QString& pho
                                         {QStringLiteral("identcode"), identCode}}),
                  .progressText = QStringLiteral("提交兑换..."),
                  .logLabel = QStringLiteral("兑换结果："),
-                 .submit = true},
+                 .submit = true,
+                 .afterFailure = [this] { recheckAfterUnknownOutcome(); }},
                 [this](const QVariantMap& reply) { exchangeFinished(reply); });
 }
 
@@ -457,4 +465,53 @@ void IntegralViewController::exchangeFinished(const QVariantMap& reply) {
     }
     showAlert(QStringLiteral("兑换失败"), reply.value(QStringLiteral("MarkWord")).toString(),
               {{QStringLiteral("取消"), AlertView::ButtonStyle::Cancel, {}}});
+}
+
+void IntegralViewController::recheckAfterUnknownOutcome() {
+    if (!m_onScreen || codeDataArray->isEmpty())
+        return;
+    const bool exchange = style == ExchangeMode;
+    const QString progress = exchange ? QStringLiteral("网络异常，兑换结果未知，正在重新核对…")
+                                      : QStringLiteral("网络异常，积分结果未知，正在重新核对…");
+    const QPointer<IntegralViewController> self(this);
+    recheckCodes(*this, *codeDataArray, progress, [self, exchange](const RecheckOutcome& outcome) {
+        if (!self)
+            return;
+        self->hideHUD();
+        // Codes used meanwhile were credited or exchanged by the call that got no answer: they
+        // leave the list so nobody submits them twice. They stay entered.
+        for (const auto& done : outcome.used + outcome.invalid)
+            self->codeDataArray->removeAll(done);
+        self->reloadTable();
+
+        const auto describe = [](const IntegralCodeDataList& records) {
+            QStringList lines;
+            for (const auto& record : records)
+                lines << QStringLiteral("%1 %2").arg(record->ProName.toString(),
+                                                     record->BarCode.toString());
+            return lines.join(u'\n');
+        };
+        QStringList parts;
+        if (!outcome.used.isEmpty())
+            parts << (exchange ? QStringLiteral("已兑换成功(%1)，请勿重复兑换：\n%2")
+                               : QStringLiteral("已积分成功(%1)，请勿重复积分：\n%2"))
+                         .arg(outcome.used.size())
+                         .arg(describe(outcome.used));
+        if (!outcome.open.isEmpty())
+            parts << (exchange ? QStringLiteral("未兑换(%1)，仍在列表中，可再次提交：\n%2")
+                               : QStringLiteral("未积分(%1)，仍在列表中，可再次提交：\n%2"))
+                         .arg(outcome.open.size())
+                         .arg(describe(outcome.open));
+        if (!outcome.invalid.isEmpty())
+            parts << QStringLiteral("无效的积分码(%1)，已移出列表：\n%2")
+                         .arg(outcome.invalid.size())
+                         .arg(describe(outcome.invalid));
+        if (!outcome.unknown.isEmpty())
+            parts << QStringLiteral("无法核对(%1)，仍在列表中，请稍后重试：\n%2")
+                         .arg(outcome.unknown.size())
+                         .arg(describe(outcome.unknown));
+        self->showAlert(exchange ? QStringLiteral("兑换结果核对") : QStringLiteral("积分结果核对"),
+                        parts.join(QStringLiteral("\n\n")),
+                        {{QStringLiteral("知道了"), AlertView::ButtonStyle::Cancel, {}}});
+    });
 }

@@ -47,6 +47,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear() override;
+    void viewWillDisappear() override;
     // "多次扫码"
     void rightItemAction(QAbstractButton* button) override;
 
@@ -81,6 +82,9 @@ private:
     void applyGuideRule();
     void closeKeyboard();
 
+    // The crediting or exchange got no answer: it may have been carried out all the same.
+    // The listed codes are checked again, those now used leave the list, and the clerk is told.
+    void recheckAfterUnknownOutcome();
     void checkVipFinished(const QVariantMap& reply);
     void integralFinished(const QVariantMap& reply);
     void exchangeFinished(const QVariantMap& reply);
@@ -99,4 +103,6 @@ private:
     // The member phone field is being edited; ending the edit looks the member up once.
     bool m_memberPhoneEditing = false;
     int m_keyboardHeight = 0;
+    // On top of its stack: a call that ends by being cancelled is not followed up.
+    bool m_onScreen = false;
 };

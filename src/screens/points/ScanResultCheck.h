@@ -22,3 +22,16 @@ void checkScanResult(BaseViewController& screen, const QString& code,
 // Takes the last entry equal to code out of an entered-code list: a check that got no answer
 // does not count as entered.
 void forgetUncheckedCode(QStringList& codeArray, const QString& code);
+
+// What the service says of listed codes when they are checked again.
+struct RecheckOutcome {
+    IntegralCodeDataList open;    // "1": still unused
+    IntegralCodeDataList used;    // "-1": credited or exchanged meanwhile
+    IntegralCodeDataList invalid; // "0": unknown to the service
+    IntegralCodeDataList unknown; // no answer, or one without a known code
+};
+
+// Checks each record's BarCode again with getScanResult, one after the other under the one
+// progress text, failures kept silent; done receives the outcome unless the screen is gone.
+void recheckCodes(BaseViewController& screen, const IntegralCodeDataList& records,
+                  const QString& progressText, std::function<void(const RecheckOutcome&)> done);
