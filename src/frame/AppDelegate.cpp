@@ -2,6 +2,7 @@
 
 #include "frame/BaseNavigationController.h"
 #include "frame/BaseViewController.h"
+#include "frame/PhoneStyle.h"
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
 #include "platform/Platform.h"
@@ -35,6 +36,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                       QStringLiteral("WenQuanYi Micro Hei")});
     font.setPixelSize(14);
     QApplication::setFont(font);
+    QApplication::setStyle(new PhoneStyle);
 
     m_store = std::make_unique<CoreDataManager>();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
