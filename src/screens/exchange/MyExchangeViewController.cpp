@@ -5,6 +5,7 @@
 #include "screens/exchange/ExchangeHeaderView.h"
 #include "state/Tools.h"
 #include "widgets/ProductLineCell.h"
+#include "widgets/RangeSelectorBar.h"
 #include "widgets/SectionTableView.h"
 #include "widgets/SegmentedControl.h"
 
@@ -13,9 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kSelectorWidth = 200;
-constexpr int kSelectorBarHeight = 52;
 
 // A summary figure in its header text; "0" while the summary or the figure is absent.
 QString figure(const std::shared_ptr<MyIntegralModel>& model, QVariant MyIntegralModel::*field) {
@@ -29,42 +27,21 @@ QString figure(const std::shared_ptr<MyIntegralModel>& model, QVariant MyIntegra
 
 MyExchangeViewController::MyExchangeViewController(QWidget* parent)
     : BaseViewController(parent)
-    , m_integralStyleSegmented(
-          new SegmentedControl({QStringLiteral("商品兑换"), QStringLiteral("代金券兑换")}))
-    , m_dateButton(new QPushButton(QStringLiteral("选择日期")))
+    , m_selectorBar(
+          new RangeSelectorBar({QStringLiteral("商品兑换"), QStringLiteral("代金券兑换")}))
+    , m_integralStyleSegmented(m_selectorBar->segments())
+    , m_dateButton(m_selectorBar->dateButton())
     , m_tableView(new SectionTableView) {
     setObjectName(QStringLiteral("myExchangeViewController"));
     setTitle(QStringLiteral("我的兑换"));
 
     m_integralStyleSegmented->setObjectName(QStringLiteral("integralStyleSegmented"));
-    m_integralStyleSegmented->setFixedWidth(kSelectorWidth);
     connect(m_integralStyleSegmented, &SegmentedControl::valueChanged, this,
             [this] { integralStyleSegmentedControl(); });
     m_dateButton->setObjectName(QStringLiteral("dateButton"));
-    m_dateButton->setCursor(Qt::PointingHandCursor);
-    m_dateButton->setFocusPolicy(Qt::NoFocus);
-    m_dateButton->setFixedHeight(SegmentedControl::kHeight);
-    m_dateButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %1;"
-                       " border-radius: %2px; padding: 0 10px; font-size: %3px; }"
-                       "QPushButton:pressed { background: %4; }")
-            .arg(Palette::css(Palette::accent))
-            .arg(Metrics::cornerRadius)
-            .arg(Metrics::smallFontPx + 1)
-            .arg(Palette::css(Palette::screenBackground)));
     connect(m_dateButton, &QPushButton::clicked, this, [this] { dateAction(); });
 
-    auto* selectorBar = new QWidget;
-    selectorBar->setObjectName(QStringLiteral("exchangeSelectorBar"));
-    selectorBar->setFixedHeight(kSelectorBarHeight);
-    selectorBar->setAttribute(Qt::WA_StyledBackground);
-    selectorBar->setStyleSheet(QStringLiteral("#exchangeSelectorBar { background: white; }"));
-    auto* selectorRow = new QHBoxLayout(selectorBar);
-    selectorRow->setContentsMargins(Metrics::margin, 0, Metrics::margin, 0);
-    selectorRow->addStretch(1);
-    selectorRow->addWidget(m_integralStyleSegmented);
-    selectorRow->addStretch(1);
-    selectorRow->addWidget(m_dateButton);
+    m_selectorBar->setObjectName(QStringLiteral("exchangeSelectorBar"));
 
     m_tableView->setObjectName(QStringLiteral("exchangeTableView"));
     m_tableView->setDataSource(
@@ -86,7 +63,7 @@ MyExchangeViewController::MyExchangeViewController(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
-    column->addWidget(selectorBar);
+    column->addWidget(m_selectorBar);
     column->addWidget(m_tableView, 1);
 }
 

@@ -9,6 +9,7 @@
 
 class QPushButton;
 class SectionTableView;
+class RangeSelectorBar;
 class SegmentedControl;
 
 // The shop's own exchange record over a date range, in a goods tab and a voucher tab, each
@@ -94,6 +95,7 @@ private:
     std::optional<ListKind> listAt(int section) const;
     QWidget* headerFor(SectionTableView* table, int section);
 
+    RangeSelectorBar* m_selectorBar;
     SegmentedControl* m_integralStyleSegmented;
     QPushButton* m_dateButton;
     SectionTableView* m_tableView;

@@ -4,6 +4,7 @@
 #include "screens/shop/IntegralContestView.h"
 #include "screens/shop/NewMemberIntegralView.h"
 #include "state/Tools.h"
+#include "widgets/RangeSelectorBar.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QEvent>
@@ -13,17 +14,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kSelectorWidth = 200;
-
-} // namespace
-
 MyIntegralViewController::MyIntegralViewController(QWidget* parent)
     : BaseViewController(parent)
-    , m_myIntegralStyleSegmented(
-          new SegmentedControl({QStringLiteral("积分排名"), QStringLiteral("新客统计")}))
-    , m_dateSelectedButton(new QPushButton(QStringLiteral("选择日期")))
+    , m_selectorBar(new RangeSelectorBar({QStringLiteral("积分排名"), QStringLiteral("新客统计")}))
+    , m_myIntegralStyleSegmented(m_selectorBar->segments())
+    , m_dateSelectedButton(m_selectorBar->dateButton())
     , m_contentScrollView(new QScrollArea)
     , m_pages(new QWidget)
     , m_integralContestView(new IntegralContestView(m_pages))
@@ -32,36 +27,13 @@ MyIntegralViewController::MyIntegralViewController(QWidget* parent)
     setTitle(QStringLiteral("我的积分"));
 
     m_myIntegralStyleSegmented->setObjectName(QStringLiteral("myIntegralStyleSegmented"));
-    m_myIntegralStyleSegmented->setFixedWidth(kSelectorWidth);
     connect(m_myIntegralStyleSegmented, &SegmentedControl::valueChanged, this,
             [this] { myIntegralStyleSegmentedAction(); });
     m_dateSelectedButton->setObjectName(QStringLiteral("dateSelectedButton"));
-    m_dateSelectedButton->setCursor(Qt::PointingHandCursor);
-    m_dateSelectedButton->setFocusPolicy(Qt::NoFocus);
-    m_dateSelectedButton->setFixedHeight(SegmentedControl::kHeight);
-    m_dateSelectedButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %1;"
-                       " border-radius: %2px; padding: 0 10px; font-size: %3px; }"
-                       "QPushButton:pressed { background: %4; }")
-            .arg(Palette::css(Palette::accent))
-            .arg(Metrics::cornerRadius)
-            .arg(Metrics::smallFontPx + 1)
-            .arg(Palette::css(Palette::screenBackground)));
     connect(m_dateSelectedButton, &QPushButton::clicked, this, [this] { dateSelectedAction(); });
 
-    auto* selectorBar = new QWidget;
-    selectorBar->setObjectName(QStringLiteral("integralSelectorBar"));
-    selectorBar->setFixedHeight(kSelectorBarHeight);
-    selectorBar->setAttribute(Qt::WA_StyledBackground);
-    selectorBar->setStyleSheet(
-        QStringLiteral("#integralSelectorBar { background: white; border-bottom: 1px solid %1; }")
-            .arg(Palette::css(Palette::separator)));
-    auto* selectorRow = new QHBoxLayout(selectorBar);
-    selectorRow->setContentsMargins(Metrics::margin, 0, Metrics::margin, 0);
-    selectorRow->addStretch(1);
-    selectorRow->addWidget(m_myIntegralStyleSegmented);
-    selectorRow->addStretch(1);
-    selectorRow->addWidget(m_dateSelectedButton);
+    m_selectorBar->setObjectName(QStringLiteral("integralSelectorBar"));
+    m_selectorBar->setFixedHeight(kSelectorBarHeight);
 
     // Two pages side by side; only the selector moves between them.
     m_contentScrollView->setObjectName(QStringLiteral("contentScrollView"));
@@ -74,7 +46,7 @@ MyIntegralViewController::MyIntegralViewController(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(selectorBar);
+    column->addWidget(m_selectorBar);
     column->addWidget(m_contentScrollView, 1);
 }
 

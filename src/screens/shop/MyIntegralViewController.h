@@ -9,6 +9,7 @@ class IntegralContestView;
 class NewMemberIntegralView;
 class QPushButton;
 class QScrollArea;
+class RangeSelectorBar;
 class SegmentedControl;
 
 // How the shop's accounts perform over a date range, on two pages: the points contest (every
@@ -61,6 +62,7 @@ private:
     };
     void layOutPages();
 
+    RangeSelectorBar* m_selectorBar;
     SegmentedControl* m_myIntegralStyleSegmented;
     QPushButton* m_dateSelectedButton;
     QScrollArea* m_contentScrollView;
