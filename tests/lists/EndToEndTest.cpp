@@ -42,22 +42,6 @@ void typeInto(QLineEdit* field, const QString& text) {
     }
 }
 
-// One call of the service, as the app sends it, waited for.
-QVariantMap callService(const QString& method, QVariantMap params) {
-    SoapRequest request;
-    QVariantMap reply;
-    bool ended = false;
-    request.postRequestWithSoapNamespace(
-        method, &params,
-        [&](const QVariant& decoded) {
-            reply = decoded.toMap();
-            ended = true;
-        },
-        [&](const QString&) { ended = true; }, [&](const QString&) { ended = true; });
-    waitUntil([&] { return ended; }, kTimeoutMs);
-    return reply;
-}
-
 class ListsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,11 +61,12 @@ protected:
     QList<QVariantMap> serviceAccounts() {
         QList<QVariantMap> accounts;
         for (int page = 1;; ++page) {
-            const QVariantList rows = callService("getClerk", {{"phone", owner.phone},
-                                                               {"page", QString::number(page)},
-                                                               {"row", "100"}})
-                                          .value("MyClerk")
-                                          .toList();
+            const QVariantList rows =
+                callServiceAndWait(
+                    "getClerk",
+                    {{"phone", owner.phone}, {"page", QString::number(page)}, {"row", "100"}})
+                    .value("MyClerk")
+                    .toList();
             for (const QVariant& row : rows)
                 accounts << row.toMap();
             if (rows.size() < 100)

@@ -30,22 +30,6 @@ namespace {
 
 constexpr int kTimeoutMs = 20000;
 
-// One call of the service, as the app sends it, waited for.
-QVariantMap callService(const QString& method, QVariantMap params) {
-    SoapRequest request;
-    QVariantMap reply;
-    bool ended = false;
-    request.postRequestWithSoapNamespace(
-        method, &params,
-        [&](const QVariant& decoded) {
-            reply = decoded.toMap();
-            ended = true;
-        },
-        [&](const QString&) { ended = true; }, [&](const QString&) { ended = true; });
-    waitUntil([&] { return ended; }, kTimeoutMs);
-    return reply;
-}
-
 class RecordsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -163,19 +147,19 @@ TEST_F(RecordsEndToEnd, anExchangeOfTheMonthShowsAmongTheOpenExchanges) {
     const QString memberPhone = member->text(0);
     const QString product = code->text(1);
 
-    const QVariantMap before =
-        callService("getProIdot", {{"phone", owner.phone}, {"starttime", ""}, {"endtime", ""}});
-    ASSERT_EQ(callService(
+    const QVariantMap before = callServiceAndWait(
+        "getProIdot", {{"phone", owner.phone}, {"starttime", ""}, {"endtime", ""}});
+    ASSERT_EQ(callServiceAndWait(
                   "getExproCode",
                   {{"userphone", owner.phone}, {"phone", memberPhone}, {"procode", code->text(0)}})
                   .value("Msg")
                   .toString(),
               "1");
     const QVariantMap exchanged =
-        callService("exchangeProducts", {{"userphone", owner.phone},
-                                         {"phone", memberPhone},
-                                         {"procode", code->text(0)},
-                                         {"identcode", demo.lastSmsCode(memberPhone)}});
+        callServiceAndWait("exchangeProducts", {{"userphone", owner.phone},
+                                                {"phone", memberPhone},
+                                                {"procode", code->text(0)},
+                                                {"identcode", demo.lastSmsCode(memberPhone)}});
     ASSERT_EQ(exchanged.value("Msg").toString(), "1")
         << exchanged.value("MarkWord").toString().toStdString();
     const qint64 points =

@@ -9,6 +9,7 @@
 #include "platform/ServiceConfig.h"
 #include "platform/UserDefaults.h"
 #include "screens/Screens.h"
+#include "service/SoapRequest.h"
 #include "state/store/CoreDataManager.h"
 
 #include <QElapsedTimer>
@@ -63,6 +64,21 @@ DemoData::Login DemoSession::login(const QString& rolePrefix) const {
         if (login.role.startsWith(rolePrefix))
             return login;
     return {};
+}
+
+QVariantMap callServiceAndWait(const QString& method, QVariantMap params, int timeoutMs) {
+    SoapRequest request;
+    QVariantMap reply;
+    bool ended = false;
+    request.postRequestWithSoapNamespace(
+        method, &params,
+        [&](const QVariant& decoded) {
+            reply = decoded.toMap();
+            ended = true;
+        },
+        [&](const QString&) { ended = true; }, [&](const QString&) { ended = true; });
+    waitUntil([&] { return ended; }, timeoutMs);
+    return reply;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {

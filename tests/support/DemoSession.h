@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,10 @@ private:
     std::unique_ptr<KoviraService> m_service;
     DemoData::Report m_report;
 };
+
+// Calls a method of the service as the app sends it (with the day's request key) and waits
+// up to timeoutMs for the answer: the decoded reply, or an empty map after a failure.
+QVariantMap callServiceAndWait(const QString& method, QVariantMap params, int timeoutMs = 20000);
 
 // Runs the event loop until condition holds or timeoutMs pass; true when it holds.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
