@@ -33,6 +33,10 @@ int PhoneStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWid
         return 0;
     if (hint == SH_ScrollBar_ContextMenu)
         return 0;
+    // A phone's small bullet: the desktop's black circle is drawn full-width by the Chinese
+    // typeface.
+    if (hint == SH_LineEdit_PasswordCharacter)
+        return 0x2022;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 

@@ -3,7 +3,8 @@
 #include <QProxyStyle>
 
 // The app's look where Qt's desktop style shows through: lists scroll under a thin rounded
-// indicator at their edge, as on a phone, instead of a desktop scroll bar with arrow buttons.
+// indicator at their edge, as on a phone, instead of a desktop scroll bar with arrow buttons,
+// and hidden passwords show small bullets.
 class PhoneStyle final : public QProxyStyle {
     Q_OBJECT
 

@@ -50,3 +50,8 @@ TEST(PhoneStyleTest, aVeryLongListKeepsAHandleAFingerCanSee) {
         style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, nullptr);
     EXPECT_EQ(handle.height(), 30);
 }
+
+TEST(PhoneStyleTest, hiddenPasswordsShowSmallBullets) {
+    PhoneStyle style;
+    EXPECT_EQ(QChar(style.styleHint(QStyle::SH_LineEdit_PasswordCharacter)), QChar(0x2022));
+}
