@@ -2,6 +2,7 @@
 
 #include "frame/BaseNavigationController.h"
 #include "frame/BaseViewController.h"
+#include "frame/Palette.h"
 #include "frame/PhoneStyle.h"
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
@@ -10,6 +11,14 @@
 
 #include <QApplication>
 #include <QFont>
+
+namespace {
+
+// The narrowest phone the layouts are made for, and a height that still shows a form.
+constexpr int kMinimumWindowWidth = 320;
+constexpr int kMinimumWindowHeight = 480;
+
+} // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent) {}
@@ -46,6 +55,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_mainViewController = new BaseViewController; // no screens registered: an empty window
     m_window = std::make_unique<BaseNavigationController>(m_mainViewController);
     m_window->setWindowTitle(QStringLiteral("禾悦妈妈"));
-    m_window->setFixedSize(375, 667);
+    // Phone-sized to begin with; a desktop window may be made narrower or wider and every
+    // screen lays out for its width.
+    m_window->resize(Metrics::screenWidth, Metrics::screenHeight);
+    m_window->setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
     m_window->show();
 }

@@ -40,6 +40,18 @@ protected:
     bool finishedWhileLoginOnTop = false;
 };
 
+TEST_F(LoginTest, everyTextFitsInANarrowAndAWideWindow) {
+    type(QStringLiteral("userAccountTextFiled"), QStringLiteral("13800000001"));
+    for (const int width : {375, 320, 480}) {
+        SCOPED_TRACE(width);
+        navigation()->resize(width, navigation()->height());
+        EXPECT_EQ(unfitTexts(), QStringList{});
+        QWidget* button = find(QStringLiteral("loginButton"));
+        EXPECT_NEAR(button->mapTo(login, button->rect().center()).x(), width / 2, 5)
+            << "the form stays in the middle";
+    }
+}
+
 TEST_F(LoginTest, sendsTheTextsAsTypedUnderAProgressIndicator) {
     transport->stayQuiet();
     logInAs(QStringLiteral("13800000001"), QStringLiteral("  pass word "));

@@ -321,6 +321,26 @@ TEST_F(MainScreenTest, roleLayouts) {
     }
 }
 
+// The content follows the window: nothing is cut off in a narrow window, nothing is left
+// aside in a wide one.
+TEST_F(MainScreenTest, layoutFollowsTheWindowWidth) {
+    for (const QVariantMap& record : {kOwner, clerk("0")}) {
+        SCOPED_TRACE(record.value("UserName").toString().toStdString());
+        main = new MainViewController;
+        startLoggedIn(record);
+        if (main->tableAlertView())
+            main->tableAlertView()->hide();
+        for (const int width : {320, 480, 375}) {
+            SCOPED_TRACE(width);
+            navigation()->resize(width, navigation()->height());
+            EXPECT_EQ(find(QStringLiteral("mainContent"))->width(), main->width());
+            EXPECT_EQ(find(QStringLiteral("memberServiceBgView"))->width(), main->width());
+            EXPECT_EQ(find(QStringLiteral("advertImageView"))->width(), main->width());
+            EXPECT_EQ(unfitTexts(), QStringList{});
+        }
+    }
+}
+
 TEST_F(MainScreenTest, toolItemsAndEntriesOpenTheirScreens) {
     startLoggedIn();
     const struct {

@@ -688,6 +688,18 @@ TEST_F(DeskTest, GuideCoversTheListedCodesAndStaysReadable) {
     EXPECT_EQ(desk->grab(inside).toImage(), overCodes);
 }
 
+TEST_F(DeskTest, LayoutFollowsTheWindowWidth) {
+    openDesk(IntegralViewController::ExchangeMode, kMemberPhone);
+    addAcceptedCodes({"W1"});
+    for (const int width : {320, 480, 375}) {
+        SCOPED_TRACE(width);
+        navigation()->resize(width, navigation()->height());
+        EXPECT_EQ(find(QStringLiteral("submitButton"))->width(), width - 2 * 15);
+        EXPECT_EQ(find(QStringLiteral("checkCodeTextFiled"))->width(), width - 2 * 15);
+        EXPECT_EQ(unfitTexts(), QStringList{});
+    }
+}
+
 TEST_F(DeskTest, NoGuideInExchangeMode) {
     auto* desk = new IntegralViewController;
     desk->style = IntegralViewController::ExchangeMode;

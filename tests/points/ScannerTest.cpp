@@ -447,6 +447,26 @@ TEST_F(ScannerTest, WithoutACameraAPictureOfTheCodeIsRead) {
     EXPECT_EQ(topDesk()->integralCode, "0012");
 }
 
+// The hint, the frame and the way to a picture stay centred whatever the window's width.
+TEST_F(ScannerTest, LayoutFollowsTheWindowWidth) {
+    camera->available = false;
+    ScanningViewController* scanner = openScanner();
+    for (const int width : {320, 480, 375}) {
+        SCOPED_TRACE(width);
+        navigation()->resize(width, navigation()->height());
+        const int centre = scanner->width() / 2;
+        const auto centreOf = [scanner](const char* name) {
+            QWidget* widget = scanner->findChild<QWidget*>(QLatin1String(name));
+            return widget->mapTo(scanner, widget->rect().center()).x();
+        };
+        EXPECT_NEAR(scanner->scanWindow().center().x(), centre, 1);
+        EXPECT_NEAR(centreOf("hintLabel"), centre, 1);
+        EXPECT_NEAR(centreOf("noCameraLabel"), centre, 1);
+        EXPECT_NEAR(centreOf("pictureButton"), centre, 1);
+        EXPECT_EQ(unfitTexts(), QStringList{});
+    }
+}
+
 TEST_F(ScannerTest, PictureWithoutCodeOrUnreadableIsReported) {
     camera->available = false;
     ScanningViewController* scanner = openScanner();

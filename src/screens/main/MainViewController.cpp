@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -150,6 +151,7 @@ void MainViewController::_initSubviews() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("mainContent"));
     content->setFixedSize(kScreenWidth, kContentHeight);
+    m_content = content;
     m_scrollView->setWidget(content);
     m_scrollView->setGeometry(rect());
     m_scrollView->show();
@@ -162,6 +164,7 @@ void MainViewController::_initSubviews() {
     m_advertImageView->setGeometry(0, 0, kScreenWidth, kAdvertHeight);
 
     auto* noticeBar = new QWidget(content);
+    m_noticeBar = noticeBar;
     noticeBar->setObjectName(QStringLiteral("noticeView"));
     noticeBar->setAttribute(Qt::WA_StyledBackground);
     noticeBar->setStyleSheet(QStringLiteral("#noticeView { background: white; }"));
@@ -238,8 +241,26 @@ void MainViewController::_initSubviews() {
 
 void MainViewController::resizeEvent(QResizeEvent* event) {
     BaseViewController::resizeEvent(event);
-    if (m_scrollView)
-        m_scrollView->setGeometry(rect());
+    if (!m_scrollView)
+        return;
+    m_scrollView->setGeometry(rect());
+    layoutMemberServices();
+    layoutForRole();
+}
+
+int MainViewController::contentWidth() const {
+    // The screen's own width (the scroll area's viewport follows it only once shown), less a
+    // scroll bar when the content is taller than the screen.
+    const int full = qMax(1, width());
+    const int tallest = kContentHeight + (kAdvertHeight * full / kScreenWidth - kAdvertHeight);
+    if (tallest <= height())
+        return full;
+    return qMax(1, full - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scrollView));
+}
+
+int MainViewController::advertHeight() const {
+    // The advert keeps the picture's proportions whatever the width.
+    return kAdvertHeight * contentWidth() / kScreenWidth;
 }
 
 void MainViewController::_initBannerAndNotice() {
@@ -412,7 +433,12 @@ void MainViewController::updateEntries() {
 }
 
 void MainViewController::layoutMemberServices() {
-    const int cellWidth = kScreenWidth / kServiceColumns;
+    const int width = contentWidth();
+    m_content->setFixedSize(width, kContentHeight + advertHeight() - kAdvertHeight);
+    m_advertImageView->setGeometry(0, 0, width, advertHeight());
+    m_noticeBar->setGeometry(0, advertHeight(), width, kNoticeHeight);
+    m_noticeLabel->setGeometry(0, 0, width, kNoticeHeight);
+    const int cellWidth = width / kServiceColumns;
     const int cellHeight = kServiceRowHeight;
     int index = 0;
     for (const MemberService& service : kMemberServices) {
@@ -437,18 +463,19 @@ void MainViewController::layoutForRole() {
     if (!m_memberServiceBgView || !isLogin())
         return;
     const bool shopkeeper = Tools::isShopkeeper();
-    const int servicesTop = shopkeeper ? kOwnerServicesTop : kClerkServicesTop;
+    const int servicesTop =
+        (shopkeeper ? kOwnerServicesTop : kClerkServicesTop) + advertHeight() - kAdvertHeight;
     // The panel is as tall as its rows of buttons in use.
     const int buttons =
         int(std::count_if(m_memberServiceButtons.cbegin(), m_memberServiceButtons.cend(),
                           [](const auto& entry) { return !entry.second->isHidden(); }));
     const int servicesHeight =
         (buttons + kServiceColumns - 1) / kServiceColumns * kServiceRowHeight;
-    m_memberServiceBgView->setGeometry(0, servicesTop, kScreenWidth, servicesHeight);
+    m_memberServiceBgView->setGeometry(0, servicesTop, contentWidth(), servicesHeight);
     m_memberServiceBgView->setVisible(buttons > 0);
     const int lowerTop = servicesTop + servicesHeight + 10;
-    m_toolCollectionView->setGeometry(0, lowerTop, kScreenWidth, kToolsHeight);
-    m_clerkIntegralView->setGeometry(0, lowerTop, kScreenWidth, kToolsHeight);
+    m_toolCollectionView->setGeometry(0, lowerTop, contentWidth(), kToolsHeight);
+    m_clerkIntegralView->setGeometry(0, lowerTop, contentWidth(), kToolsHeight);
     const bool anyTool = std::any_of(std::begin(kToolEntries), std::end(kToolEntries),
                                      [this](MainEntry entry) { return hasEntryScreen(entry); });
     m_toolCollectionView->setVisible(shopkeeper && anyTool);

@@ -79,6 +79,9 @@ private:
     void afterLogin();
     void layoutForRole();
     void layoutMemberServices();
+    // The content follows the window's width; the advert keeps its proportions.
+    int contentWidth() const;
+    int advertHeight() const;
     void openEntry(MainEntry entry);
     void updateEntries();
 
@@ -86,6 +89,8 @@ private:
     QString m_advertUrl;
     QPointer<TableAlertView> m_tableAlertView;
     QScrollArea* m_scrollView = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_noticeBar = nullptr;
     ImageView* m_advertImageView = nullptr;
     MarqueeLabel* m_noticeLabel = nullptr;
     QWidget* m_memberServiceBgView = nullptr;

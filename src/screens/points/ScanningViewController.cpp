@@ -160,14 +160,13 @@ void ScanningViewController::buildControls() {
     m_noCameraLabel->setWordWrap(true);
     m_noCameraLabel->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
     auto* pictureButton = new QPushButton(QStringLiteral("从图片读取"), m_noCameraView);
+    m_pictureButton = pictureButton;
     pictureButton->setObjectName(QStringLiteral("pictureButton"));
     pictureButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; "
                                                 "border-radius: 3px; font-size: 15px; }")
                                      .arg(Palette::css(Palette::accent)));
     connect(pictureButton, &QPushButton::clicked, this,
             &ScanningViewController::choosePictureAction);
-    m_noCameraLabel->setGeometry(20, 0, 335, 60);
-    pictureButton->setGeometry(117, 70, 140, 36);
     const bool cameraUsable = m_camera->isAvailable() &&
                               m_camera->authorizationStatus() != Camera::Authorization::Denied &&
                               m_camera->authorizationStatus() != Camera::Authorization::Restricted;
@@ -248,6 +247,8 @@ void ScanningViewController::layoutScanWindow() {
     m_line->setGeometry(m_window.x() + 10, m_window.y() + m_lineOffset, m_window.width() - 20, 2);
     m_hintLabel->setGeometry(0, m_window.top() - 50, w, 30);
     m_noCameraView->setGeometry(0, m_window.bottom() + 20, w, 110);
+    m_noCameraLabel->setGeometry(20, 0, w - 40, 60);
+    m_pictureButton->setGeometry((w - 140) / 2, 70, 140, 36);
 
     m_controlBar->setGeometry(0, h - kControlBarHeight, w, kControlBarHeight);
     const int third = w / 3;

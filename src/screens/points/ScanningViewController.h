@@ -133,6 +133,7 @@ private:
     QLabel* m_hintLabel = nullptr;
     QWidget* m_noCameraView = nullptr;
     QLabel* m_noCameraLabel = nullptr;
+    QPushButton* m_pictureButton = nullptr;
     QWidget* m_controlBar = nullptr;
     QPushButton* m_barCodeButton = nullptr;
     QPushButton* m_qrCodeButton = nullptr;
