@@ -16,6 +16,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
     fonts-noto-cjk
+    qt6-translations-l10n
 )
 if [ "${1:-}" = "headless" ]; then
     packages=(xvfb x11vnc)

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 
@@ -45,6 +48,14 @@ void AppDelegate::applicationDidFinishLaunching() {
                       QStringLiteral("WenQuanYi Micro Hei")});
     font.setPixelSize(14);
     QApplication::setFont(font);
+    // Qt's own dialogs and context menus (the picture picker, a field's menu) in Chinese too.
+    auto* qtTexts = new QTranslator(qApp);
+    if (qApp->findChildren<QTranslator*>().size() == 1 &&
+        qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    else
+        delete qtTexts;
     QApplication::setStyle(new PhoneStyle);
 
     m_store = std::make_unique<CoreDataManager>();

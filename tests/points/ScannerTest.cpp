@@ -12,6 +12,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -438,9 +439,11 @@ TEST_F(ScannerTest, WithoutACameraAPictureOfTheCodeIsRead) {
     const QString path = tempPath("code.png");
     ASSERT_TRUE(qrFrame(kLink).save(path));
     tap(QStringLiteral("pictureButton"));
-    auto* dialog = topScreen()->findChild<QFileDialog*>(QStringLiteral("pictureDialog"));
+    auto* dialog = find<QFileDialog>(QStringLiteral("pictureDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isModal() && dialog->windowModality() == Qt::ApplicationModal);
+    EXPECT_FALSE(dialog->isWindow()) << "laid over the phone-sized window";
+    EXPECT_EQ(dialog->geometry(), navigation()->rect());
     transport->stayQuiet();
     emit dialog->fileSelected(path);
     ASSERT_TRUE(waitFor([this] { return topDesk() != nullptr; }));
@@ -467,21 +470,76 @@ TEST_F(ScannerTest, LayoutFollowsTheWindowWidth) {
     }
 }
 
+// What became of a picture shows under its button, where no popup covers the hint; a
+// picture of the other kind of code says which kind it is and how to switch.
 TEST_F(ScannerTest, PictureWithoutCodeOrUnreadableIsReported) {
     camera->available = false;
     ScanningViewController* scanner = openScanner();
+    auto* status = find<QLabel>(QStringLiteral("pictureStatusLabel"));
+    ASSERT_NE(status, nullptr);
     const QString empty = tempPath("empty.png");
     ASSERT_TRUE(RecognitionSamples::emptyFrame().save(empty));
-    scanner->readPictureFile(empty);
-    ASSERT_TRUE(waitFor([this] { return hudShown(); }));
-    EXPECT_EQ(hudKind(), Kind::Error);
-    EXPECT_EQ(hudText(), "未能识别图片中的条码");
+    const QString qr = tempPath("qr.png");
+    ASSERT_TRUE(qrFrame(kLink).save(qr));
+    const struct {
+        const char* name;
+        bool barCodeSelected;
+        QString path;
+        QString said;
+    } cases[] = {
+        {"no code", false, empty, "未能识别图片中的条码"},
+        {"not a picture", false, tempPath("missing.png"), "无法读取该图片"},
+        {"a QR code while bar codes are selected", true, qr,
+         "图片中是二维码。请先点下方“二维码”，再从图片读取。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.barCodeSelected)
+            scanner->barCodeAction();
+        scanner->readPictureFile(c.path);
+        ASSERT_TRUE(waitFor([status] { return !status->text().isEmpty(); }));
+        EXPECT_EQ(status->text(), c.said);
+        EXPECT_FALSE(hudShown());
+        EXPECT_EQ(topScreen(), scanner);
+        QWidget* hint = find(QStringLiteral("noCameraLabel"));
+        const QRect hintRect(hint->mapTo(scanner, QPoint(0, 0)), hint->size());
+        const QRect statusRect(status->mapTo(scanner, QPoint(0, 0)), status->size());
+        EXPECT_FALSE(hintRect.intersects(statusRect));
+        EXPECT_EQ(unfitTexts(), QStringList{});
+    }
+    // Choosing the kind the picture holds reads it.
+    scanner->qrCodeAction();
+    EXPECT_EQ(status->text(), "");
+    transport->stayQuiet();
+    scanner->readPictureFile(qr);
+    ASSERT_TRUE(waitFor([this] { return topDesk() != nullptr; }));
+}
 
-    advance(3000);
-    scanner->readPictureFile(tempPath("missing.png"));
-    EXPECT_EQ(hudKind(), Kind::Error);
-    EXPECT_EQ(hudText(), "无法读取该图片");
-    EXPECT_EQ(topScreen(), scanner);
+// The picker opens where the last picture came from; at first where the app was told.
+TEST_F(ScannerTest, PicturePickerOpensInTheFolderLastUsed) {
+    camera->available = false;
+    const QString demoCodes = tempPath("points-codes");
+    const QString elsewhere = tempPath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(demoCodes) && QDir().mkpath(elsewhere));
+    qputenv("KOVIRA_CODE_PICTURES", demoCodes.toLocal8Bit());
+    ScanningViewController* scanner = openScanner();
+    tap(QStringLiteral("pictureButton"));
+    auto* dialog = find<QFileDialog>(QStringLiteral("pictureDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(demoCodes).absolutePath());
+    transport->stayQuiet();
+    const QString picture = QDir(elsewhere).filePath("code.png");
+    ASSERT_TRUE(RecognitionSamples::emptyFrame().save(picture));
+    emit dialog->fileSelected(picture);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    tap(QStringLiteral("pictureButton"));
+    dialog = find<QFileDialog>(QStringLiteral("pictureDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(elsewhere).absolutePath());
+    qunsetenv("KOVIRA_CODE_PICTURES");
+    EXPECT_EQ(scanner, topScreen());
 }
 
 TEST_F(ScannerTest, RefusedPermissionStillOffersAPicture) {

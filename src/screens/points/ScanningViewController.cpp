@@ -16,14 +16,18 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSet>
 #include <QStandardPaths>
 
 namespace {
 
+// The folder of the last picture of a code read from a file.
+const QString kPictureFolderKey = QStringLiteral("PictureFolder");
 constexpr int kWindowWidth = 240;
 constexpr int kQrWindowHeight = 240;
 constexpr int kBarWindowHeight = 120;
@@ -59,7 +63,7 @@ ScanningViewController::ScanningViewController(QWidget* parent)
         if (!m_awaitingPicture)
             return;
         m_awaitingPicture = false;
-        showHUDResultStatus(ResultError, QStringLiteral("未能识别图片中的条码"));
+        pictureWithoutCode();
     });
 }
 
@@ -175,6 +179,12 @@ void ScanningViewController::buildControls() {
                                                   "或点击手动输入。")
                                  : QStringLiteral("未检测到摄像头，无法扫描。可从图片读取条码，"
                                                   "或点击手动输入。"));
+    // What became of the last picture, under its button: a popup would cover the hint.
+    m_pictureStatusLabel = new QLabel(m_noCameraView);
+    m_pictureStatusLabel->setObjectName(QStringLiteral("pictureStatusLabel"));
+    m_pictureStatusLabel->setAlignment(Qt::AlignCenter);
+    m_pictureStatusLabel->setWordWrap(true);
+    m_pictureStatusLabel->setStyleSheet(QStringLiteral("color: #ffd666; font-size: 15px;"));
     m_noCameraView->setVisible(!cameraUsable);
 
     m_controlBar = new QWidget(this);
@@ -246,9 +256,12 @@ void ScanningViewController::layoutScanWindow() {
     m_lineOffset = qMin(m_lineOffset, m_window.height() - 2);
     m_line->setGeometry(m_window.x() + 10, m_window.y() + m_lineOffset, m_window.width() - 20, 2);
     m_hintLabel->setGeometry(0, m_window.top() - 50, w, 30);
-    m_noCameraView->setGeometry(0, m_window.bottom() + 20, w, 110);
+    m_noCameraView->setGeometry(0, m_window.bottom() + 20, w,
+                                qMax(0, h - kControlBarHeight - m_window.bottom() - 20));
     m_noCameraLabel->setGeometry(20, 0, w - 40, 60);
     m_pictureButton->setGeometry((w - 140) / 2, 70, 140, 36);
+    m_pictureStatusLabel->setGeometry(20, 114, w - 40, qMax(0, m_noCameraView->height() - 114));
+    m_pictureStatusLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     m_controlBar->setGeometry(0, h - kControlBarHeight, w, kControlBarHeight);
     const int third = w / 3;
@@ -280,6 +293,8 @@ void ScanningViewController::selectSymbology(ScanSymbology symbology) {
     // The reader follows the button whatever the camera permission: a picture read from a
     // file uses it too.
     m_reader->setSymbology(symbology);
+    if (m_pictureStatusLabel)
+        m_pictureStatusLabel->clear();
     m_lineOffset = 0;
     layoutScanWindow();
 }
@@ -352,17 +367,50 @@ void ScanningViewController::frameCaptured(const CameraFrame& frame) {
     m_reader->offerFrame(frame);
 }
 
+QString ScanningViewController::pictureFolder() {
+    // The folder of the last picture; at first the one the app was pointed at (the demo's
+    // codes with scripts/run), else the user's pictures.
+    const QStringList candidates = {
+        Platform::userDefaults().stringValue(kPictureFolderKey),
+        qEnvironmentVariable("KOVIRA_CODE_PICTURES"),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)};
+    for (const QString& folder : candidates)
+        if (!folder.isEmpty() && QDir(folder).exists())
+            return folder;
+    return QDir::homePath();
+}
+
 void ScanningViewController::choosePictureAction() {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    auto* dialog = new QFileDialog(this, QStringLiteral("选择条码图片"),
-                                   pictures.isEmpty() ? QDir::homePath() : pictures,
+    // Laid over the window as the app's own panels are: a desktop's file dialog would be a
+    // second, much wider window.
+    QWidget* window = navigationController() ? static_cast<QWidget*>(navigationController())
+                                             : static_cast<QWidget*>(this);
+    auto* dialog = new QFileDialog(window, QStringLiteral("选择条码图片"), pictureFolder(),
                                    QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
     dialog->setObjectName(QStringLiteral("pictureDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setWindowFlags(Qt::Widget);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    connect(dialog, &QFileDialog::fileSelected, this, &ScanningViewController::readPictureFile);
-    dialog->open();
+    dialog->setViewMode(QFileDialog::List);
+    dialog->setAutoFillBackground(true);
+    if (QLayout* layout = dialog->layout())
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+    dialog->setMinimumSize(0, 0);
+    // The places list takes half a phone's width; the folder box above the files says where
+    // the clerk is.
+    if (auto* sidebar = dialog->findChild<QWidget*>(QStringLiteral("sidebar")))
+        sidebar->hide();
+    dialog->setGeometry(window->rect());
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        Platform::userDefaults().setValue(kPictureFolderKey, QFileInfo(path).absolutePath());
+        Platform::userDefaults().synchronize();
+        readPictureFile(path);
+    });
+    connect(dialog, &QDialog::finished, dialog, &QWidget::close);
+    dialog->show();
+    dialog->raise();
 }
 
 void ScanningViewController::readPictureFile(const QString& path) {
@@ -370,13 +418,33 @@ void ScanningViewController::readPictureFile(const QString& path) {
     // Photos carry their orientation separately; the code must be read upright.
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
+    m_pictureStatusLabel->clear();
     if (picture.isNull()) {
         kLog() << "图片读取失败：" << path << " " << reader.errorString();
-        showHUDResultStatus(ResultError, QStringLiteral("无法读取该图片"));
+        m_pictureStatusLabel->setText(QStringLiteral("无法读取该图片"));
         return;
     }
+    m_lastPicture = picture;
     m_awaitingPicture = true;
     m_reader->readPicture(picture);
+}
+
+void ScanningViewController::pictureWithoutCode() {
+    // The picture may hold the other kind of code than the one selected below.
+    const ScanSymbology other =
+        m_symbology == ScanSymbology::BarCode ? ScanSymbology::QrCode : ScanSymbology::BarCode;
+    const bool otherKind =
+        !m_lastPicture.isNull() &&
+        CodeReader::decode(CameraFrame(m_lastPicture), other, CodeRecognizer::Effort::Picture)
+            .has_value();
+    if (!otherKind)
+        m_pictureStatusLabel->setText(QStringLiteral("未能识别图片中的条码"));
+    else if (other == ScanSymbology::QrCode)
+        m_pictureStatusLabel->setText(
+            QStringLiteral("图片中是二维码。请先点下方“二维码”，再从图片读取。"));
+    else
+        m_pictureStatusLabel->setText(
+            QStringLiteral("图片中是条形码。请先点下方“条形码”，再从图片读取。"));
 }
 
 void ScanningViewController::codeRecognized(const RecognizedCode& code) {

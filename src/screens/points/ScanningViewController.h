@@ -7,6 +7,7 @@
 #include "platform/camera/CodeRecognizer.h"
 #include "screens/points/IntegralCodeDataModel.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 
@@ -81,6 +82,9 @@ public:
     void choosePictureAction();
     // Reads a code from a picture file through the same recognition as the camera.
     void readPictureFile(const QString& path);
+    // Where the picker opens: the folder of the last picture read, at first the one named by
+    // KOVIRA_CODE_PICTURES, else the user's pictures.
+    static QString pictureFolder();
 
     ScanSymbology symbology() const { return m_symbology; }
     bool isCapturing() const { return m_capturing; }
@@ -110,6 +114,7 @@ private:
     void codeRecognized(const RecognizedCode& code);
     void handleScannedText(const QString& text);
     void multiScanCode(const QString& code);
+    void pictureWithoutCode();
     // The desk for this scan style, holding code unless it is empty.
     void openDesk(const QString& code);
 
@@ -134,6 +139,8 @@ private:
     QWidget* m_noCameraView = nullptr;
     QLabel* m_noCameraLabel = nullptr;
     QPushButton* m_pictureButton = nullptr;
+    QLabel* m_pictureStatusLabel = nullptr;
+    QImage m_lastPicture;
     QWidget* m_controlBar = nullptr;
     QPushButton* m_barCodeButton = nullptr;
     QPushButton* m_qrCodeButton = nullptr;
