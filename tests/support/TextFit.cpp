@@ -88,7 +88,9 @@ void checkLabel(const QLabel* label, const QWidget* root, QStringList& faults) {
         needed = {label->wordWrap() ? room.width() : label->sizeHint().width(),
                   height < 0 ? label->sizeHint().height() : height};
     } else {
-        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        // A label with a buddy shows "&N" as an underlined N.
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0) |
+                          (label->buddy() ? Qt::TextShowMnemonic : 0);
         needed = label->fontMetrics()
                      .boundingRect(QRect(0, 0, qMax(1, room.width()), 100000), flags, text)
                      .size();
