@@ -389,6 +389,7 @@ void ScanningViewController::choosePictureAction() {
                                    QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
     dialog->setObjectName(QStringLiteral("pictureDialog"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setWindowFlags(Qt::Widget);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -400,8 +401,10 @@ void ScanningViewController::choosePictureAction() {
     dialog->setMinimumSize(0, 0);
     // The places list takes half a phone's width; the folder box above the files says where
     // the clerk is.
-    if (auto* sidebar = dialog->findChild<QWidget*>(QStringLiteral("sidebar")))
-        sidebar->hide();
+    // The view and new-folder buttons leave the folder box too little room to name the folder.
+    for (const char* name : {"sidebar", "newFolderButton", "listModeButton", "detailModeButton"})
+        if (auto* part = dialog->findChild<QWidget*>(QLatin1String(name)))
+            part->hide();
     dialog->setGeometry(window->rect());
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         Platform::userDefaults().setValue(kPictureFolderKey, QFileInfo(path).absolutePath());
