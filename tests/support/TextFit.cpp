@@ -72,6 +72,13 @@ bool clippedByAncestors(const QWidget* widget, QRect rect, const QWidget* root) 
         if (!scrollsDown &&
             (rect.top() < box.top() - kSlack || rect.bottom() > box.bottom() + kSlack))
             return true;
+        // Scrolled into view, the text lies within what the scroll area shows.
+        if (scrollsAcross)
+            rect.moveLeft(
+                qBound(box.left(), rect.left(), qMax(box.left(), box.right() - rect.width() + 1)));
+        if (scrollsDown)
+            rect.moveTop(
+                qBound(box.top(), rect.top(), qMax(box.top(), box.bottom() - rect.height() + 1)));
     }
     return false;
 }
