@@ -52,7 +52,7 @@ QSize laidOutSize(const QString& text, const QFont& font, int width, bool wrap) 
 }
 
 // Whether rect (in widget's coordinates) is cut off by one of the boxes around widget up to
-// root. The viewport of a scroll area cuts nothing along a direction it scrolls in.
+// root. The viewport of a scroll area cuts nothing along a direction its content scrolls in.
 bool clippedByAncestors(const QWidget* widget, QRect rect, const QWidget* root) {
     const QWidget* child = widget;
     for (const QWidget* parent = widget->parentWidget(); parent && child != root;
@@ -62,10 +62,16 @@ bool clippedByAncestors(const QWidget* widget, QRect rect, const QWidget* root) 
         bool scrollsDown = false;
         if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
             area && area->viewport() == parent) {
-            scrollsAcross = area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
-            scrollsDown = area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            // Lists scroll up and down by dragging, with a scroll bar or without one; sideways
+            // only where a scroll bar says so.
+            scrollsAcross = area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                            area->horizontalScrollBar()->maximum() > 0;
+            scrollsDown = area->verticalScrollBar()->maximum() > 0;
         }
         const QRect box = parent->rect();
+        // Wholly outside (a list's pull-down header waiting above it): not shown, not cut.
+        if (!rect.intersects(box) && !scrollsAcross && !scrollsDown)
+            return false;
         if (!scrollsAcross &&
             (rect.left() < box.left() - kSlack || rect.right() > box.right() + kSlack))
             return true;
