@@ -174,10 +174,11 @@ void ScanningViewController::buildControls() {
     const bool cameraUsable = m_camera->isAvailable() &&
                               m_camera->authorizationStatus() != Camera::Authorization::Denied &&
                               m_camera->authorizationStatus() != Camera::Authorization::Restricted;
+    // Two lines, each whole, so that no window width leaves a lone character on a line.
     m_noCameraLabel->setText(m_camera->isAvailable()
-                                 ? QStringLiteral("未获得相机权限，无法扫描。可从图片读取条码，"
+                                 ? QStringLiteral("未获得相机权限，无法扫描。\n可从图片读取条码，"
                                                   "或点击手动输入。")
-                                 : QStringLiteral("未检测到摄像头，无法扫描。可从图片读取条码，"
+                                 : QStringLiteral("未检测到摄像头，无法扫描。\n可从图片读取条码，"
                                                   "或点击手动输入。"));
     // What became of the last picture, under its button: a popup would cover the hint.
     m_pictureStatusLabel = new QLabel(m_noCameraView);

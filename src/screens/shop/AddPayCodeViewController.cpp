@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kLabelWidth = 72;
+constexpr int kLabelWidth = 80;
 
 // What the kind selector changes.
 struct KindLook {

@@ -61,12 +61,13 @@ PayCodeTableViewCell::PayCodeTableViewCell(std::shared_ptr<PayCodeEntity> payCod
 
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(6);
+    // Three lines in the 96-point row: tight enough that none is cut.
+    texts->setSpacing(4);
     texts->addWidget(m_nameLabel);
     texts->addWidget(m_payCodeTypeLabel);
     texts->addWidget(m_accountLabel);
     auto* row = new QHBoxLayout(contentView());
-    row->setContentsMargins(Metrics::margin, 10, Metrics::margin - 10, 10);
+    row->setContentsMargins(Metrics::margin, 8, Metrics::margin - 10, 8);
     row->setSpacing(Metrics::fieldSpacing);
     row->addLayout(texts, 1);
     row->addWidget(m_selectedButton, 0, Qt::AlignVCenter);
