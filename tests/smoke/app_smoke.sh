@@ -40,11 +40,14 @@ if ! kill -0 "$shop_pid" 2>/dev/null; then
 fi
 kill -0 "$service_pid" 2>/dev/null || { cat "$work/service.log"; echo "service died"; exit 1; }
 echo "kovira-shop is running against the demo service"
-# The web engine comes in with the first web page, never with the start.
-if grep -q WebEngine "/proc/$shop_pid/maps" 2>/dev/null; then
-    echo "kovira-shop loaded the web engine at start"
-    exit 1
-fi
+# What only one screen needs comes in when that screen first opens, never with the start:
+# the web engine and the ranking's charts (the scanner, open here, brings the media stack).
+for library in WebEngine Charts; do
+    if grep -q "libQt6$library" "/proc/$shop_pid/maps" 2>/dev/null; then
+        echo "kovira-shop loaded Qt $library at start"
+        exit 1
+    fi
+done
 
 # A stop request quits cleanly: exit code 0, no crash on the way out.
 kill -TERM "$shop_pid"

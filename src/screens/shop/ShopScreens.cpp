@@ -1,9 +1,9 @@
 #include "screens/shop/ShopScreens.h"
 
+#include "frame/ScreenModules.h"
 #include "frame/ScreenRegistry.h"
 #include "frame/ScreenRoutes.h"
 #include "screens/shop/MyClerksViewController.h"
-#include "screens/shop/MyIntegralViewController.h"
 #include "screens/shop/UserPayCodeViewController.h"
 
 void registerShopScreens() {
@@ -11,6 +11,6 @@ void registerShopScreens() {
         [](const Route::UserPayCode&) { return new UserPayCodeViewController; });
     ScreenRegistry::add<Route::MyClerks>(
         [](const Route::MyClerks&) { return new MyClerksViewController; });
-    ScreenRegistry::add<Route::MyIntegral>(
-        [](const Route::MyIntegral&) { return new MyIntegralViewController; });
+    // The ranking's charts bring Qt Charts: its library loads when the screen first opens.
+    ScreenModules::serveFrom<Route::MyIntegral>(QStringLiteral("kovira_ranking"));
 }
