@@ -251,10 +251,10 @@ void DateAlertView::showInView(QWidget* view) {
 }
 
 void DateAlertView::cancelAlert() {
+    closePickers();
     if (!m_showing)
         return;
     m_showing = false;
-    closePickers();
     scaleBox({{1.0, 0}, {0.7, kCloseMs}});
     // Whether the dialog is up follows the scheduler; the shrink itself is only drawn.
     m_removeTask.startOnce(kCloseMs, [this] {
@@ -269,7 +269,8 @@ void DateAlertView::cancelAction() {
 }
 
 void DateAlertView::doneAction() {
-    if (!m_showing)
+    // A second tap while the box shrinks away would confirm the range twice.
+    if (m_removeTask.isActive())
         return;
     if (m_delegate)
         m_delegate->didSelectedDateAlert(this, m_startDateTextFiled->text(),

@@ -117,6 +117,29 @@ TEST_F(DateAlertViewTest, doneHandsOverTheFieldsAsTheyAreAndCloses) {
     EXPECT_EQ(delegate.confirmed[1].end, "");
 }
 
+TEST_F(DateAlertViewTest, doneConfirmsOnceWhateverTheBoxIsDoing) {
+    alert->doneAction();
+    alert->doneAction();
+    EXPECT_EQ(delegate.confirmed.size(), 1) << "a second tap while the box shrinks";
+    advance(DateAlertView::kCloseMs);
+
+    // A dialog that was never put up still hands over its fields.
+    DateAlertView unshown(topScreen());
+    unshown.setDelegate(&delegate);
+    unshown.datePicker(unshown.endDatePicker(), QStringLiteral("2015-03-10"));
+    unshown.doneAction();
+    ASSERT_EQ(delegate.confirmed.size(), 2);
+    EXPECT_EQ(delegate.confirmed[1].start, "");
+    EXPECT_EQ(delegate.confirmed[1].end, "2015-03-10");
+    EXPECT_EQ(unshown.startDatePicker()->datePicker()->maximumDate(), QDate(2015, 3, 10));
+
+    unshown.startFieldTouched();
+    ASSERT_TRUE(unshown.startDatePicker()->isShowing());
+    unshown.cancelAlert();
+    EXPECT_FALSE(unshown.startDatePicker()->isShowing());
+    EXPECT_FALSE(unshown.startDateButton()->isChecked());
+}
+
 TEST_F(DateAlertViewTest, cancelClosesBothPickersAndKeepsTheTextsForNextTime) {
     pick(alert, true, QDate(2024, 6, 1));
     tap(alert->endDateTextFiled());

@@ -28,6 +28,7 @@ public:
     void setSection(int section, const QString& imageName, const QString& text, bool hasMore,
                     bool isOpen);
     void setBlock(std::function<void(int section)> block) { m_block = std::move(block); }
+    const std::function<void(int section)>& block() const { return m_block; }
 
     int section() const { return m_section; }
     bool isOpen() const { return m_isOpen; }

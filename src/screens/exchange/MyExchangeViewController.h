@@ -51,6 +51,8 @@ public:
     void headerTapped(int section);
 
     int selectedTab() const;
+    SegmentedControl* integralStyleSegmented() const { return m_integralStyleSegmented; }
+    QPushButton* dateButton() const { return m_dateButton; }
     SectionTableView* tableView() const { return m_tableView; }
     DateAlertView* giftExchangeDateAlert() const { return m_giftExchangeDateAlert; }
     DateAlertView* cashExchangeDateAlert() const { return m_cashExchangeDateAlert; }

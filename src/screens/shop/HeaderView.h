@@ -39,6 +39,7 @@ public:
     std::shared_ptr<IntegralContestModel> contestModel() const { return m_contestModel; }
     // Weak: the contest view that owns the table.
     void setDelegate(HeadViewDelegate* delegate) { m_delegate = delegate; }
+    HeadViewDelegate* delegate() const { return m_delegate; }
 
     void moreAction();
     void headerViewTapAction();

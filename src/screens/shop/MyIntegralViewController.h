@@ -50,6 +50,8 @@ public:
     DateAlertView* contestDateAlertView() const { return m_contestDateAlertView; }
     DateAlertView* newMemberDateAlertView() const { return m_newMemberDateAlertView; }
     QScrollArea* contentScrollView() const { return m_contentScrollView; }
+    SegmentedControl* myIntegralStyleSegmented() const { return m_myIntegralStyleSegmented; }
+    QPushButton* dateSelectedButton() const { return m_dateSelectedButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
