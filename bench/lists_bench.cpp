@@ -4,14 +4,13 @@
 // rows with plain SQLite in one transaction. Prints the ratio, and the three steps on their
 // own to show which one dominates.
 
-#include "SoapCodec.h"
 #include "screens/shop/ClerkPages.h"
 #include "screens/shop/MyClerkTableView.h"
-#include "service/SoapRequest.h"
-#include "service/XMLParser.h"
 #include "state/store/ClerkEntityManager.h"
 
 #include "support/BenchSupport.h"
+
+#include "support/ServiceReply.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,20 +44,13 @@ QJsonArray pageOfClerks() {
 
 // The bytes the service answers getClerk with.
 const QByteArray& replyBody() {
-    static const QByteArray body = SoapCodec::response(
-        QStringLiteral("getClerk"), QStringLiteral("http://127.0.0.1:8088/QVTRShop/"),
-        QString::fromUtf8(QJsonDocument(QJsonObject{{"Msg", "1"}, {"MyClerk", pageOfClerks()}})
-                              .toJson(QJsonDocument::Compact)));
+    static const QByteArray body = bench::serviceReply(QStringLiteral("getClerk"),
+                                                       {{"Msg", "1"}, {"MyClerk", pageOfClerks()}});
     return body;
 }
 
-// The reply as the frame hands it to the screen.
 QVariantMap decodeReply() {
-    XMLParser parser;
-    QString text;
-    parser.parseXMLWithData(replyBody(), QStringLiteral("getClerk"),
-                            [&](const QString& result) { text = result; }, {});
-    return SoapRequest::decodeReplyText(text).toMap();
+    return bench::decodeServiceReply(replyBody(), QStringLiteral("getClerk"));
 }
 
 // What the clerk list holds: its store, its pages, its rows.

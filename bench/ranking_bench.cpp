@@ -3,13 +3,13 @@
 // and the 200 headers laid out; against decoding the same reply alone. Prints the ratio, and
 // the steps on their own to show which one dominates.
 
-#include "SoapCodec.h"
 #include "screens/shop/IntegralContestModel.h"
 #include "screens/shop/IntegralContestView.h"
 #include "screens/shop/RankingChart.h"
-#include "service/SoapRequest.h"
-#include "service/XMLParser.h"
 #include "widgets/SectionTableView.h"
+
+#include "support/BenchSupport.h"
+#include "support/ServiceReply.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -47,20 +47,13 @@ QJsonArray ranking() {
 
 // The bytes the service answers integralOrder with.
 const QByteArray& replyBody() {
-    static const QByteArray body = SoapCodec::response(
-        QStringLiteral("integralOrder"), QStringLiteral("http://127.0.0.1:8088/QVTRShop/"),
-        QString::fromUtf8(QJsonDocument(QJsonObject{{"Msg", "1"}, {"OrderResult", ranking()}})
-                              .toJson(QJsonDocument::Compact)));
+    static const QByteArray body = bench::serviceReply(QStringLiteral("integralOrder"),
+                                                       {{"Msg", "1"}, {"OrderResult", ranking()}});
     return body;
 }
 
-// The reply as the frame hands it to the screen.
 QVariantMap decodeReply() {
-    XMLParser parser;
-    QString text;
-    parser.parseXMLWithData(replyBody(), QStringLiteral("integralOrder"),
-                            [&](const QString& result) { text = result; }, {});
-    return SoapRequest::decodeReplyText(text).toMap();
+    return bench::decodeServiceReply(replyBody(), QStringLiteral("integralOrder"));
 }
 
 struct RankingPage {
@@ -147,22 +140,6 @@ void BM_UnfoldAll(benchmark::State& state) {
 }
 BENCHMARK(BM_UnfoldAll)->Unit(benchmark::kMicrosecond)->Iterations(6);
 
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    double time(const char* name) const {
-        const auto it = times.find(name);
-        return it == times.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,7 +148,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("kovira.info=false"));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double show = reporter.time("BM_ShowRanking");
     const double decode = reporter.time("BM_DecodeReply");
