@@ -4,6 +4,7 @@
 #include "frame/BaseViewController.h"
 #include "screens/account/ForgetPasswordViewController.h"
 #include "screens/account/LoginViewController.h"
+#include "support/LogCapture.h"
 #include "support/ScreenHarness.h"
 
 #include <QLineEdit>
@@ -116,7 +117,7 @@ TEST_F(ForgetPasswordTest, everyCodeRequestResult) {
     } cases[] = {
         {"sent", R"({"Msg":"1"})", Kind::Success, "获取成功", true},
         {"refused", R"({"Msg":"0"})", Kind::Error, "获取失败", false},
-        {"unknown code", R"({"Msg":"5","MarkWord":"短信通道繁忙"})", Kind::Error, "短信通道繁忙",
+        {"unknown code", R"({"MarkWord":"短信通道繁忙","Msg":"5"})", Kind::Error, "短信通道繁忙",
          false},
         {"no Msg", R"({"phone":"13800000001"})", Kind::Error, "系统错误", false},
     };
@@ -124,8 +125,10 @@ TEST_F(ForgetPasswordTest, everyCodeRequestResult) {
         SCOPED_TRACE(c.name);
         openReset(QStringLiteral("13800000001"));
         transport->replyJson("getIdentifyingCode", c.json);
+        LogCapture log;
         tap(QStringLiteral("getCodeButton"));
         runDue();
+        EXPECT_EQ(log.count(QString::fromUtf8(c.json)), 1) << "the reply is logged bare";
         EXPECT_EQ(hudKind(), c.kind);
         EXPECT_EQ(hudText(), c.text);
         advance(1000);
