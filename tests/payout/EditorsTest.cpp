@@ -176,6 +176,22 @@ TEST_F(EditorsTest, leavingTheAgainFieldComparesItWithTheNewPassword) {
     EXPECT_EQ(transport->sentCount(), 0);
 }
 
+// Every end of editing compares, also one that left the text as it was: the new password
+// typed after the "again" field is checked when that field is left again.
+TEST_F(EditorsTest, leavingTheAgainFieldUnchangedComparesItAgain) {
+    push(new EditPasswordViewController);
+    find("againPasswordTextFiled")->setFocus();
+    type("againPasswordTextFiled", "abd");
+    find("oldPasswordTextFiled")->setFocus();
+    EXPECT_EQ(hudText(), "") << "no new password yet";
+
+    type("newPasswordTextFiled", "abc");
+    find("againPasswordTextFiled")->setFocus();
+    find("oldPasswordTextFiled")->setFocus();
+    EXPECT_EQ(hudText(), "两次密码输入不一致");
+    EXPECT_EQ(transport->sentCount(), 0);
+}
+
 // A changed password ends the session: the login screen comes up over the main screen.
 TEST_F(EditorsTest, aChangedPasswordLogsOut) {
     transport->stayQuiet(); // the main screen's own calls

@@ -3,6 +3,7 @@
 #include "frame/BaseNavigationController.h"
 #include "frame/Palette.h"
 #include "state/Tools.h"
+#include "widgets/EditingEnd.h"
 #include "widgets/FormKit.h"
 #include "widgets/FormScrollView.h"
 
@@ -37,8 +38,9 @@ EditPasswordViewController::EditPasswordViewController(QWidget* parent)
     form->addSpacing(Metrics::fieldSpacing);
     form->addWidget(m_submitButton);
 
-    connect(m_againPasswordTextFiled, &QLineEdit::editingFinished, this,
-            [this] { againPasswordDidEndEditing(); });
+    // Each end of editing compares, also one that leaves the text unchanged: the new password
+    // may have been changed meanwhile.
+    whenEditingEnds(m_againPasswordTextFiled, [this] { againPasswordDidEndEditing(); });
     connect(m_submitButton, &QPushButton::clicked, this, [this] { submitAction(); });
 }
 
