@@ -104,7 +104,6 @@ void VellDatePickerView::showInView(QWidget* view) {
         m_view = view;
         view->installEventFilter(this);
     }
-    m_hideTask.cancel();
     m_showing = true;
     // From just below the view's bottom edge, unless it is on its way down already.
     if (!isVisible())
@@ -114,6 +113,12 @@ void VellDatePickerView::showInView(QWidget* view) {
     show();
     raise();
     slideTo(shownTop());
+    // Where the panel ends up follows the scheduler, as for the slide down; the slide itself
+    // is only drawn. This also drops a pending hide of a panel that was on its way down.
+    m_slideEnd.startOnce(kSlideMs, [this] {
+        m_slide->stop();
+        move(0, shownTop());
+    });
 }
 
 void VellDatePickerView::cancelDatePicker() {
@@ -122,7 +127,7 @@ void VellDatePickerView::cancelDatePicker() {
     m_showing = false;
     slideTo(hiddenTop());
     // The panel's state follows the scheduler; the slide itself is only drawn.
-    m_hideTask.startOnce(kSlideMs, [this] {
+    m_slideEnd.startOnce(kSlideMs, [this] {
         m_slide->stop();
         hide();
         move(0, hiddenTop());

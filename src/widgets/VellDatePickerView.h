@@ -73,6 +73,7 @@ private:
     DateWheelPicker* m_datePicker;
     QVariantAnimation* m_slide;
     QPointer<QWidget> m_view;
-    ScheduledTask m_hideTask;
+    // The end of the slide under way: the panel in place, or hidden.
+    ScheduledTask m_slideEnd;
     bool m_showing = false;
 };

@@ -95,6 +95,26 @@ TEST_F(DatePickerTest, cancelHandsNothingOver) {
     EXPECT_FALSE(panel.isVisible());
 }
 
+// Where the panel is once each slide has had its 0.3 s, whatever the wall clock did meanwhile.
+TEST_F(DatePickerTest, slidesUpFromJustBelowTheViewAndBackDown) {
+    VellDatePickerView panel;
+    panel.showInView(&view);
+    EXPECT_EQ(panel.geometry(), QRect(0, 667, 375, 216)) << "starts just below the bottom";
+    scheduler->advance(VellDatePickerView::kSlideMs);
+    EXPECT_EQ(panel.geometry(), QRect(0, 667 - 216, 375, 216)) << "sits at the bottom";
+    EXPECT_TRUE(panel.isVisible());
+
+    panel.cancelDatePicker();
+    scheduler->advance(VellDatePickerView::kSlideMs);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(panel.y(), 667);
+
+    // Up again, from below the bottom once more.
+    panel.showInView(&view);
+    scheduler->advance(VellDatePickerView::kSlideMs);
+    EXPECT_EQ(panel.geometry(), QRect(0, 667 - 216, 375, 216));
+}
+
 TEST_F(DatePickerTest, theSamePanelComesBackAndKeepsToTheBottomOfItsView) {
     VellDatePickerView panel;
     panel.showInView(&view);
