@@ -149,9 +149,16 @@ TEST_F(AddPayCodeTest, identityCardsOf15Or18CharactersPass) {
         QString card;
         bool passes;
     } cases[] = {
-        {"330106900101002", true},     {"33010619900101002X", true},  {"33010619900101002x", true},
-        {"330106199001010021", true},  {"3301061990010100", false},   {"", false},
-        {"33010619900101002Y", false}, {"33010619900101 002", false},
+        {"330106900101002", true},
+        {"33010619900101002X", true},
+        {"33010619900101002x", true},
+        {"330106199001010021", true},
+        {"3301061990010100", false},
+        {"", false},
+        {"33010619900101002Y", false},
+        {"33010619900101 002", false},
+        // One digit too many is refused, never cut to 18 and sent.
+        {"3301061990010100212", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card.toStdString());

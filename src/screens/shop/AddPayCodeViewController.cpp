@@ -128,7 +128,6 @@ void AddPayCodeViewController::buildForm() {
     m_areaTextFiled->setCursor(Qt::PointingHandCursor);
     m_areaTextFiled->installEventFilter(this);
     m_idCardTextFiled->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
-    m_idCardTextFiled->setMaxLength(18);
     for (QLineEdit* field : {m_userNameTextFiled, m_idCardTextFiled, m_accountTextFiled})
         field->installEventFilter(this);
     m_bankListView->installEventFilter(this);
