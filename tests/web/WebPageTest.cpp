@@ -211,6 +211,36 @@ TEST_F(WebPageTest, onlyExactlyScanOpensTheScannerForThisPage) {
     }
 }
 
+// The same server under another name stands for another site.
+TEST_F(WebPageTest, aScanIsAskedForFromTheSiteThePageWasOpenedOn) {
+    QUrl otherSite = demo.baseUrl().resolved(QUrl(QStringLiteral("/gw/index.aspx")));
+    otherSite.setHost(QStringLiteral("localhost"));
+    const QString otherAddress = otherSite.toString() + QStringLiteral("?");
+    const QString scanLink =
+        QStringLiteral("document.querySelector('a[href=\"/scan\"]').click(); true");
+
+    // A web page screen opened on any site.
+    auto* elsewhere = new CommonViewController(otherAddress);
+    elsewhere->setUserphone(owner.phone);
+    root->pushScreen(elsewhere, false);
+    ASSERT_TRUE(waitForLoad(elsewhere));
+    evaluate(elsewhere, scanLink);
+    ASSERT_TRUE(waitUntil([&] { return window->topViewController() == scanner; }, kTimeoutMs));
+    EXPECT_EQ(scanner->delegate, static_cast<ScanningResultDelegate*>(elsewhere));
+    window->popToRootViewControllerAnimated(false);
+
+    // A page of another site, reached from the gateway, gets no scan.
+    scanner = nullptr;
+    CommonViewController* page = openGateway();
+    ASSERT_NE(page, nullptr);
+    page->webView()->load(QUrl(otherAddress + QStringLiteral("userphone=") + owner.phone));
+    ASSERT_TRUE(waitForLoad(page));
+    evaluate(page, scanLink);
+    waitForLoad(page);
+    EXPECT_EQ(scanner, nullptr);
+    EXPECT_EQ(window->topViewController(), page);
+}
+
 TEST_F(WebPageTest, aScannedTextReachesGetCodeIntactAsText) {
     CommonViewController* page = openGateway();
     ASSERT_NE(page, nullptr);

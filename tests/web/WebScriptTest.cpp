@@ -33,7 +33,7 @@ TEST(WebScript, aScannedTextBecomesAStringLiteral) {
     EXPECT_EQ(WebScript::getCodeCall(QStringLiteral("12")), R"(getCode("12");)");
 }
 
-TEST(WebScript, onlyExactlyScanOnTheGatewayHostAsksForAScan) {
+TEST(WebScript, onlyExactlyScanOnThePagesOwnSiteAsksForAScan) {
     const struct {
         const char* url;
         bool scan;
@@ -42,17 +42,19 @@ TEST(WebScript, onlyExactlyScanOnTheGatewayHostAsksForAScan) {
         {"http://127.0.0.1:8088/scan#top", true}, {"http://127.0.0.1:8088/scan/", false},
         {"http://127.0.0.1:8088/scanx", false},   {"http://127.0.0.1:8088/gw/scan", false},
         {"http://127.0.0.1:8088/Scan", false},    {"http://127.0.0.1:8089/scan", false},
-        {"http://example.com/scan", false},
+        {"http://example.com/scan", false},       {"https://127.0.0.1:8088/scan", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(CommonViewController::isScanRequest(QUrl(QString::fromLatin1(c.url)),
-                                                      QStringLiteral("127.0.0.1:8088")),
+        EXPECT_EQ(CommonViewController::isScanRequest(
+                      QUrl(QString::fromLatin1(c.url)),
+                      QUrl(QStringLiteral("http://127.0.0.1:8088/gw/index.aspx?"))),
                   c.scan);
     }
-    EXPECT_TRUE(CommonViewController::isScanRequest(QUrl(QStringLiteral("http://gw.example/scan")),
-                                                    QStringLiteral("gw.example")))
-        << "a gateway host without a port is on port 80";
+    EXPECT_TRUE(CommonViewController::isScanRequest(
+        QUrl(QStringLiteral("http://gw.example/scan")),
+        QUrl(QStringLiteral("http://gw.example/gw/index.aspx?"))))
+        << "a site without a port is on port 80";
 }
 
 TEST(WebScript, thePhoneIsAppendedPercentEncoded) {

@@ -6,8 +6,6 @@
 #include "frame/Palette.h"
 #include "frame/UIImage.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
-#include "platform/ServiceConfig.h"
 #include "screens/news/web/CommonWebPage.h"
 #include "screens/news/web/WebScript.h"
 
@@ -64,12 +62,17 @@ QUrl CommonViewController::requestUrl() const {
     return QUrl::fromEncoded(address);
 }
 
-bool CommonViewController::isScanRequest(const QUrl& url, const QString& gatewayHost) {
+bool CommonViewController::isScanRequest(const QUrl& url, const QUrl& site) {
     if (url.path() != kScanPath)
         return false;
-    const QUrl gateway(QStringLiteral("http://%1/").arg(gatewayHost));
-    return url.host().compare(gateway.host(), Qt::CaseInsensitive) == 0 &&
-           url.port(80) == gateway.port(80);
+    // Only the site the screen was opened on may ask: a page reached from it by a link
+    // elsewhere gets no scanned codes.
+    const auto defaultPort = [](const QUrl& u) {
+        return u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    };
+    return url.scheme().compare(site.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(site.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(defaultPort(url)) == site.port(defaultPort(site));
 }
 
 void CommonViewController::viewDidLoad() {
@@ -122,7 +125,7 @@ void CommonViewController::viewDidLoad() {
 
 bool CommonViewController::shouldStartLoad(const QUrl& url) {
     kLog() << "request_url:" << url.path();
-    if (!isScanRequest(url, Platform::serviceConfig().webGatewayHost))
+    if (!isScanRequest(url, QUrl(m_urlString)))
         return true;
     // The page asks for a scan: it stays as it is, and the scanner opens once the engine is
     // done with this navigation.

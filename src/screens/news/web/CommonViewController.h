@@ -12,7 +12,7 @@ class QWebEngineView;
 
 // A web page inside the app, with back, forward, refresh and the way home to the main
 // screen. The page is opened with the user's phone in its query ("<urlString>userphone=<phone>")
-// and may ask for a code scan by navigating to "/scan" on the web gateway's host: the scanner
+// and may ask for a code scan by navigating to "/scan" on the site it was opened on: the scanner
 // opens, and the code it reads is handed to the page's getCode function.
 class CommonViewController final : public BaseViewController, public ScanningResultDelegate {
     Q_OBJECT
@@ -46,8 +46,8 @@ public:
     QWebEngineView* webView() const { return m_webView; }
     CommonWebPage* page() const { return m_page; }
 
-    // The path of url asks the app for a scan: exactly "/scan" on the gateway host.
-    static bool isScanRequest(const QUrl& url, const QString& gatewayHost);
+    // The path of url asks the app for a scan: exactly "/scan" on site's scheme, host and port.
+    static bool isScanRequest(const QUrl& url, const QUrl& site);
 
 signals:
     // A load ended, after the title was read from a page that loaded.
