@@ -184,6 +184,59 @@ TEST_F(ExchangeRecordsTest, aListForTheOldRangeIsNotShownUnderTheNewOne) {
     EXPECT_EQ(rowsOf(1), QStringList{"新范围的产品 数量:x1"});
 }
 
+// The fetch operations show what they were asked for, whichever range the tab's dialog holds.
+TEST_F(ExchangeRecordsTest, eachFetchShowsTheRangeItWasAskedFor) {
+    openScreen();
+    answer(0, summary("0", "0", "0"));
+    const QString phone = kOwnerPhone;
+    const QString start = QStringLiteral("2015-03-01");
+    const QString end = QStringLiteral("2015-03-31");
+
+    screen->getGiftIntegralDataWithUserPhone(phone, start, end);
+    EXPECT_EQ(lastParam("starttime"), start);
+    EXPECT_EQ(lastParam("endtime"), end);
+    answer(transport->sentCount() - 1, summary("300", "120", "180"));
+    EXPECT_EQ(headerTexts(),
+              (QStringList{"代垫禾悦商品总积分：300分", "可兑换产品(120分)", "已兑换产品(180分)"}));
+
+    struct Case {
+        void (MyExchangeViewController::*fetch)(const QString&, const QString&, const QString&);
+        const char* method;
+        int tab;
+        int section;
+    };
+    const Case cases[] = {
+        {&MyExchangeViewController::getExgProductsDataWithPhone, "getExgProducts", 0, 1},
+        {&MyExchangeViewController::getExgedProductsDataWithPhone, "getExgedProducts", 0, 2},
+        {&MyExchangeViewController::getExgedCashesDataWithUserPhone, "getExgedCashes", 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        showTab(c.tab);
+        tapHeader(c.section);
+        answer(lastIndexOf(c.method), lineReply({}));
+        (screen->*c.fetch)(phone, start, end);
+        ASSERT_EQ(transport->lastSent().methodName, c.method);
+        EXPECT_EQ(lastParam("starttime"), start);
+        answer(transport->sentCount() - 1, lineReply({"纸尿裤L码"}));
+        EXPECT_EQ(rowsOf(c.section), QStringList{"纸尿裤L码 数量:x1"});
+    }
+}
+
+// Choosing the range the goods tab already has, while its list is on its way: the reopened
+// section still gets its rows, once.
+TEST_F(ExchangeRecordsTest, theSameRangeChosenAgainStillFillsItsList) {
+    openScreen();
+    tapHeader(1);
+    tap(QStringLiteral("dateButton"));
+    confirm(screen->giftExchangeDateAlert());
+    EXPECT_FALSE(screen->canExchangeIsOpen());
+    tapHeader(1);
+    for (int call = 0; call < transport->sentCount(); ++call)
+        if (transport->sent().at(size_t(call)).methodName == "getExgProducts")
+            answer(call, lineReply({"纸尿裤L码"}));
+    EXPECT_EQ(rowsOf(1), QStringList{"纸尿裤L码 数量:x1"});
+}
+
 // A new goods range empties and closes both goods lists and asks for the goods summary; the
 // voucher tab keeps its range, summary and open list.
 TEST_F(ExchangeRecordsTest, aNewGoodsRangeClosesTheGoodsSectionsOnly) {

@@ -153,12 +153,16 @@ void MyExchangeViewController::didSelectedDateAlert(DateAlertView* alert, const 
         for (ListKind kind : {CanExchange, Exchanged}) {
             m_lists[kind].data.clear();
             m_lists[kind].isOpen = false;
+            m_lists[kind].fetching.reset();
+            m_lists[kind].requested.reset();
         }
     } else if (alert == m_cashExchangeDateAlert) {
         m_cashRange = range;
         getVoucherIntegralDataWithUserPhone(phone, startDate, endDate);
         m_lists[CashExchanged].data.clear();
         m_lists[CashExchanged].isOpen = false;
+        m_lists[CashExchanged].fetching.reset();
+        m_lists[CashExchanged].requested.reset();
     } else {
         return;
     }
@@ -195,6 +199,7 @@ void MyExchangeViewController::getVoucherIntegralDataWithUserPhone(const QString
 void MyExchangeViewController::getSummary(int tab, const QString& phone, const Range& range) {
     const bool goods = tab == GoodsTab;
     m_summaries[tab].fetching = range;
+    m_summaries[tab].requested = range;
     callService(
         {.method = goods ? QStringLiteral("getProIdot") : QStringLiteral("getCashIdot"),
          .params = {{QStringLiteral("phone"), phone},
@@ -210,8 +215,8 @@ void MyExchangeViewController::getSummary(int tab, const QString& phone, const R
         [this, tab, range](const QVariantMap& reply) {
             if (m_summaries[tab].fetching == range)
                 m_summaries[tab].fetching.reset();
-            // A summary of a range the tab has left would show under the new one.
-            if (range == rangeOf(tab))
+            // A summary of a range asked for before the last would show under the wrong range.
+            if (m_summaries[tab].requested == range)
                 getSummaryFinished(tab, reply);
         });
 }
@@ -255,6 +260,7 @@ void MyExchangeViewController::getList(ListKind kind, const QString& phone, cons
                                      QStringLiteral("禾悦商品已兑换："),
                                      QStringLiteral("代金券已兑换产品:")};
     m_lists[kind].fetching = range;
+    m_lists[kind].requested = range;
     callService({.method = methods[kind],
                  .params = {{QStringLiteral("phone"), phone},
                             {QStringLiteral("starttime"), range.start},
@@ -271,7 +277,7 @@ void MyExchangeViewController::getList(ListKind kind, const QString& phone, cons
                     if (m_lists[kind].fetching == range)
                         m_lists[kind].fetching.reset();
                     // The tab has a new range since: these lines belong to the old one.
-                    if (range == rangeOf(tabOf(kind)))
+                    if (m_lists[kind].requested == range)
                         getListFinished(kind, reply);
                 });
 }

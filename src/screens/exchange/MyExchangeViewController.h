@@ -81,9 +81,13 @@ private:
         bool isOpen = false;
         // The range of the fetch on its way, if any: a second tap does not fetch again.
         std::optional<Range> fetching;
+        // The range last asked for since the tab's range changed: only its reply is shown.
+        std::optional<Range> requested;
     };
     struct Summary {
         std::optional<Range> fetching;
+        // The range last asked for: a reply for an earlier one is not shown.
+        std::optional<Range> requested;
     };
 
     void getSummary(int tab, const QString& phone, const Range& range);
