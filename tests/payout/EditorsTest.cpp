@@ -317,6 +317,7 @@ TEST_F(EditorsTest, anAddressNeedsAnAreaAndADetail) {
     submit();
     EXPECT_EQ(transport->sentCount(), 0);
     EXPECT_TRUE(editor->areaPickerView()->isShowing()) << "a missing area brings up its picker";
+    EXPECT_EQ(focusedWidget(), find("areaTextFiled")) << "and has the focus";
 
     editor->areaPickerView()->doneAction();
     type("detailTextFiled", "   ");

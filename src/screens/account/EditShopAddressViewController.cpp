@@ -38,8 +38,9 @@ EditShopAddressViewController::EditShopAddressViewController(QWidget* parent)
     form->addWidget(m_submitButton);
 
     // The area comes from the picker only.
-    // Never focused, it gets no keyboard; its text shows as a value, not greyed.
+    // Never focused by a tap, it gets no keyboard; its text shows as a value, not greyed.
     m_areaTextFiled->setFocusPolicy(Qt::NoFocus);
+    m_areaTextFiled->setReadOnly(true);
     m_areaTextFiled->setContextMenuPolicy(Qt::NoContextMenu);
     m_areaTextFiled->setAcceptDrops(false);
     m_areaTextFiled->setCursor(Qt::PointingHandCursor);
@@ -71,9 +72,10 @@ void EditShopAddressViewController::submitAction() {
     // While the change or the refresh after it is under way, a further tap does nothing.
     if (serviceCallsInFlight() > 0)
         return;
-    // The area field takes no typing: a missing area brings up its picker.
+    // The area field takes no typing: a missing area gets the focus and brings up its picker.
     if (!Utility::isLegalText(m_areaTextFiled->text())) {
         showPicker();
+        m_areaTextFiled->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!FormKit::requireLegalText(m_detailTextFiled))
