@@ -157,6 +157,7 @@ TEST_F(GoodsListTest, ALongNameWrapsInsideTheRow) {
     EXPECT_EQ(cell->productName(), QString::fromUtf8(name));
     EXPECT_EQ(cell->height(), 70);
     auto* nameLabel = cell->findChild<QLabel*>(QStringLiteral("productNameLabel"));
+    EXPECT_EQ(nameLabel->text(), QString::fromUtf8(name)) << "the name exactly, nothing slipped in";
     EXPECT_TRUE(nameLabel->wordWrap());
     EXPECT_LE(nameLabel->width(), cell->width()) << "kept inside the row";
     EXPECT_GT(nameLabel->heightForWidth(nameLabel->width()), nameLabel->fontMetrics().height())

@@ -6,24 +6,50 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
 constexpr int kPictureSize = 56;
-constexpr QChar kBreakAnywhere(0x200B); // zero-width space: a line may break here
+// Wraps its text at any character where a word does not fit, so that long names without
+// spaces (model numbers, Latin names) still break inside the row. The text stays exactly the
+// product's name.
+class AnywhereWrapLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
 
-// Long names without spaces (model numbers, Latin names) still wrap inside the row.
-QString breakableAnywhere(const QString& text) {
-    QString breakable;
-    breakable.reserve(text.size() * 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        breakable += text.at(i);
-        // Never between the halves of a surrogate pair.
-        if (!text.at(i).isHighSurrogate() && i + 1 < text.size())
-            breakable += kBreakAnywhere;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QMargins margins = contentsMargins();
+        const int room = qMax(1, width - margins.left() - margins.right());
+        return textRect(room).height() + margins.top() + margins.bottom();
     }
-    return breakable;
-}
+    QSize sizeHint() const override {
+        const QMargins margins = contentsMargins();
+        const int natural = fontMetrics().horizontalAdvance(text());
+        return {natural + margins.left() + margins.right(),
+                fontMetrics().height() + margins.top() + margins.bottom()};
+    }
+    QSize minimumSizeHint() const override {
+        // Any width will do: the text breaks where it must.
+        return {fontMetrics().averageCharWidth(), fontMetrics().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), int(alignment()) | kWrap, text());
+    }
+
+private:
+    static constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+    QRect textRect(int width) const {
+        return fontMetrics().boundingRect(QRect(0, 0, width, 100000), kWrap, text());
+    }
+};
 
 } // namespace
 
@@ -32,7 +58,7 @@ ExchangeGiftTableViewCell::ExchangeGiftTableViewCell(
     : QWidget(parent)
     , m_model(std::move(giftProductModel))
     , m_picture(new QLabel(this))
-    , m_name(new QLabel(this))
+    , m_name(new AnywhereWrapLabel(this))
     , m_cost(new QLabel(this)) {
     setObjectName(QStringLiteral("ExchangeGiftTableViewCell"));
     setFixedHeight(kHeight);
@@ -48,7 +74,7 @@ ExchangeGiftTableViewCell::ExchangeGiftTableViewCell(
         m_picture->setPixmap(placeholder);
 
     m_name->setObjectName(QStringLiteral("productNameLabel"));
-    m_name->setText(breakableAnywhere(m_model->ProName.toString()));
+    m_name->setText(m_model->ProName.toString());
     m_name->setWordWrap(true);
     m_name->setTextFormat(Qt::PlainText);
     m_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -74,7 +100,7 @@ ExchangeGiftTableViewCell::ExchangeGiftTableViewCell(
 ExchangeGiftTableViewCell::~ExchangeGiftTableViewCell() = default;
 
 QString ExchangeGiftTableViewCell::productName() const {
-    return m_name->text().remove(kBreakAnywhere);
+    return m_name->text();
 }
 
 QString ExchangeGiftTableViewCell::cost() const {
