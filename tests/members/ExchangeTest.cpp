@@ -163,6 +163,9 @@ TEST_F(ExchangeTest, ADeductionWorthNothingIsRefusedWhenTheFieldIsLeft) {
 
 TEST_F(ExchangeTest, TheCodeRequestChecksItsFieldsInOrder) {
     openExchange("Voucher");
+    EXPECT_EQ(getCodeButton()->text(), "获取验证码");
+    EXPECT_EQ(getCodeButton()->font().pixelSize(), 16);
+    EXPECT_EQ(getCodeButton()->width(), 120);
     tap(getCodeButton());
     EXPECT_EQ(focusedWidget(), find(QStringLiteral("deductionIntegralTextFiled")));
     type(QStringLiteral("deductionIntegralTextFiled"), QStringLiteral("200"));

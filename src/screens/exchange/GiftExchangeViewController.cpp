@@ -30,6 +30,7 @@ namespace {
 constexpr int kModeBarHeight = 51;
 constexpr int kModeBarMaxWidth = 345;
 constexpr int kCodeButtonWidth = 120;
+constexpr int kCodeButtonFontPx = 16;
 constexpr int kSubmitGap = 26;
 constexpr int kHintHeight = 40;
 constexpr int kTitleWidth = 80;
@@ -175,6 +176,10 @@ void GiftExchangeViewController::buildContent() {
     m_checkCodeTextFiled =
         new SmsCodeField(QStringLiteral("checkCodeTextFiled"), QStringLiteral("请输入验证码"),
                          kCodeButtonWidth, m_fieldsArea);
+    QPushButton* codeButton = m_checkCodeTextFiled->getCodeButton();
+    codeButton->setStyleSheet(
+        codeButton->styleSheet() +
+        QStringLiteral("QPushButton { font-size: %1px; }").arg(kCodeButtonFontPx));
     m_submitButton = FormKit::submitButton(QStringLiteral("submitButton"),
                                            QStringLiteral("确认兑换"), m_fieldsArea);
     m_hintLabel = new QLabel(m_fieldsArea);
