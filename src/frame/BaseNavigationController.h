@@ -27,6 +27,8 @@ public:
     void popToRootViewControllerAnimated(bool animated);
 
     BaseViewController* topViewController() const;
+    // True while a screen slides in or out.
+    bool isInTransition() const { return !m_transition.isNull(); }
     QList<BaseViewController*> viewControllers() const;
 
     void setNavigationBarHidden(bool hidden);

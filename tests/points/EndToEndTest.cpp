@@ -141,6 +141,8 @@ TEST_F(EndToEndTest, ScanCreditAndScanAgain) {
     EXPECT_EQ(table->sectionHeader(1), "有效积分(1)");
     ASSERT_EQ(table->rows(1).size(), 1);
     EXPECT_EQ(table->rows(1)[0].second, QStringLiteral("+%1分").arg(gained));
+    // Texts are judged where they come to rest, not half-way through the slide in.
+    ASSERT_TRUE(eventually([this] { return !navigation()->isInTransition(); }));
     EXPECT_EQ(unfitTexts(), QStringList{});
     EXPECT_EQ(result->memberPhone, memberPhone);
     EXPECT_EQ(Tools::getAutoUserPhone().value(0), memberPhone);
