@@ -18,11 +18,7 @@ IntegralContestCell::IntegralContestCell(QWidget* parent)
     setStyleSheet(QStringLiteral("#integralContestCell { background: %1;"
                                  " border-bottom: 1px solid %2; }")
                       .arg(Palette::css(Palette::recordRow), Palette::css(Palette::separator)));
-    m_rankImageView->setObjectName(QStringLiteral("rankImageView"));
-    m_rankImageView->setFixedSize(2 * kRankRadius, 2 * kRankRadius);
-    m_rankImageView->setAlignment(Qt::AlignCenter);
-    m_rankLabel->setObjectName(QStringLiteral("rankLabel"));
-    RankBadge::styleRankLabel(m_rankLabel, kRankRadius);
+    RankBadge::styleBadgeLabels(m_rankImageView, m_rankLabel, kRankRadius);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     m_nameLabel->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
                                    .arg(Palette::css(Palette::text))

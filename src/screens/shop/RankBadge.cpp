@@ -35,7 +35,11 @@ QString nameLine(const QString& userName, const QString& userType) {
     return userName;
 }
 
-void styleRankLabel(QLabel* rankLabel, int radius) {
+void styleBadgeLabels(QLabel* imageLabel, QLabel* rankLabel, int radius) {
+    imageLabel->setObjectName(QStringLiteral("rankImageView"));
+    imageLabel->setFixedSize(2 * radius, 2 * radius);
+    imageLabel->setAlignment(Qt::AlignCenter);
+    rankLabel->setObjectName(QStringLiteral("rankLabel"));
     rankLabel->setFixedSize(2 * radius, 2 * radius);
     rankLabel->setAlignment(Qt::AlignCenter);
     rankLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1;"

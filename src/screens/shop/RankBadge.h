@@ -15,7 +15,8 @@ void show(QLabel* imageLabel, QLabel* rankLabel, const QString& order);
 QString imageNameFor(const QString& order);
 // "0" the clerk's name alone, "1" "<name>(店长)"; any other role the name alone.
 QString nameLine(const QString& userName, const QString& userType);
-// The round rank label: green outline of the given corner radius, text centred.
-void styleRankLabel(QLabel* rankLabel, int radius);
+// The badge's two labels, each a circle of the given radius: the medal's picture centred, and
+// the round rank label (green outline, text centred).
+void styleBadgeLabels(QLabel* imageLabel, QLabel* rankLabel, int radius);
 
 } // namespace RankBadge
