@@ -14,10 +14,14 @@
 #include "frame/AlertView.h"
 #include "frame/BaseNavigationController.h"
 #include "frame/ProgressHUD.h"
+#include "frame/ScreenRegistry.h"
+#include "frame/ScreenRoutes.h"
 #include "platform/camera/CodeReader.h"
+#include "screens/exchange/ExchangeHeaderView.h"
 #include "screens/exchange/GiftExchangeViewController.h"
 #include "screens/exchange/KoviraGiftExchangeCompleteViewController.h"
 #include "screens/exchange/MemberIntegralAndGiftViewController.h"
+#include "screens/exchange/MyExchangeViewController.h"
 #include "screens/main/MainViewController.h"
 #include "screens/points/IntegralCompleteViewController.h"
 #include "screens/points/IntegralViewController.h"
@@ -27,12 +31,15 @@
 #include "screens/points/UpDateMemberInfoViewController.h"
 #include "state/Tools.h"
 #include "widgets/DateWheelPicker.h"
+#include "widgets/ProductLineCell.h"
+#include "widgets/SectionTableView.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/VellDatePickerView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -334,6 +341,31 @@ TEST_F(MembersEndToEnd, GoodsAreExchangedByScanningTheProductsLabel) {
                           {code})
                   .toLongLong(),
               cost);
+
+    // The shop's exchange records show it among this month's open exchanges.
+    const QString product =
+        Sql::scalar(service().database().connection(),
+                    QStringLiteral("SELECT p.name FROM points_codes c JOIN products p "
+                                   "ON p.id = c.product_id WHERE c.code = ?"),
+                    {code})
+            .toString();
+    auto* records =
+        qobject_cast<MyExchangeViewController*>(ScreenRegistry::create(Route::MyExchange{}));
+    ASSERT_NE(records, nullptr);
+    window->pushViewController(records, false);
+    ASSERT_TRUE(eventually([records] {
+        return records->serviceCallsInFlight() == 0 && records->giftIntegralModel();
+    }));
+    auto* header = qobject_cast<ExchangeHeaderView*>(records->tableView()->headerForSection(1));
+    ASSERT_NE(header, nullptr);
+    header->headerTapped();
+    ASSERT_TRUE(eventually([records] { return records->serviceCallsInFlight() == 0; }));
+    QStringList names;
+    for (int row = 0; row < records->tableView()->numberOfRowsInSection(1); ++row)
+        names << qobject_cast<ProductLineCell*>(records->tableView()->cellForRow(1, row))
+                     ->titleLabel()
+                     ->text();
+    EXPECT_TRUE(names.contains(product)) << names.join(", ").toStdString();
 }
 
 TEST_F(MembersEndToEnd, AFrozenMemberCannotExchange) {
