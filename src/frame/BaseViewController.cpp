@@ -153,12 +153,15 @@ bool BaseViewController::sendCall(ServiceCall call,
          onReply = std::move(onReply)](const QVariant& reply) {
             if (!self)
                 return;
-            if (!label.isEmpty()) {
-                const QString text =
+            if (label) {
+                const QString text = SoapRequest::logExcerpt(
                     reply.isNull() ? QStringLiteral("(null)")
                                    : QString::fromUtf8(QJsonDocument::fromVariant(reply).toJson(
-                                         QJsonDocument::Compact));
-                kLog() << label << SoapRequest::logExcerpt(text);
+                                         QJsonDocument::Compact)));
+                if (label->isEmpty())
+                    kLog() << text;
+                else
+                    kLog() << *label << text;
             }
             // The submit is over once its reply is in; a handler that closes the screen
             // (leaveAfter) keeps further submits away for good.

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One service method call as a screen describes it to BaseViewController::callService():
@@ -22,8 +23,9 @@ struct ServiceCall {
     QVariantMap params = {};
     // Shown as the progress indicator while the call runs; empty: no progress indicator.
     QString progressText = {};
-    // Written to the log in front of every decoded reply ("用户登陆：").
-    QString logLabel = {};
+    // Written to the log in front of every decoded reply ("用户登陆："); an empty label logs
+    // the reply bare; none: the reply is not logged.
+    std::optional<QString> logLabel = {};
     // True: a transport failure or a SOAP fault shows nothing (refreshes, counters).
     bool silentFailures = false;
     // A form's submit. While one runs, or while the screen is closing after its success, a

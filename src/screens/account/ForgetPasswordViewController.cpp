@@ -1,14 +1,11 @@
 #include "screens/account/ForgetPasswordViewController.h"
 
 #include "frame/Palette.h"
-#include "platform/Log.h"
-#include "service/SoapRequest.h"
 #include "widgets/FormKit.h"
 #include "widgets/FormScrollView.h"
 #include "widgets/SmsCodeCountdown.h"
 #include "widgets/SmsCodeField.h"
 
-#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -76,14 +73,13 @@ void ForgetPasswordViewController::getCheckCodeWithUserPhone(const QString& phon
         return;
     const auto finished = [this](const QVariantMap& reply) {
         m_askingForCode = false;
-        // This reply goes to the log bare, without a label in front.
-        kLog() << SoapRequest::logExcerpt(
-            QString::fromUtf8(QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact)));
         getCheckCodeFinished(reply);
     };
+    // The reply goes to the log bare, without a label in front.
     m_askingForCode = callService({.method = QStringLiteral("getIdentifyingCode"),
                                    .params = {{QStringLiteral("phone"), phone}},
                                    .progressText = QStringLiteral("获取验证码..."),
+                                   .logLabel = QString(),
                                    .afterFailure = [this] { m_askingForCode = false; }},
                                   finished);
 }
