@@ -128,9 +128,17 @@ void CodeReader::drain(const std::shared_ptr<Queue>& queue) {
             queue->jobs.pop_front();
         }
         std::optional<RecognizedCode> code;
+        bool holdsOtherFamily = false;
         const bool current = job.generation == queue->generation.load();
-        if (current)
+        if (current) {
             code = queue->decoder(job.frame, job.symbology, job.effort);
+            if (!code && job.picture) {
+                const ScanSymbology other = job.symbology == ScanSymbology::BarCode
+                                                ? ScanSymbology::QrCode
+                                                : ScanSymbology::BarCode;
+                holdsOtherFamily = queue->decoder(job.frame, other, job.effort).has_value();
+            }
+        }
         // Give the camera its buffer back before anything else.
         job.frame = {};
         {
@@ -139,8 +147,9 @@ void CodeReader::drain(const std::shared_ptr<Queue>& queue) {
                 CodeReader* reader = queue->reader;
                 QMetaObject::invokeMethod(
                     reader,
-                    [reader, code, generation = job.generation, picture = job.picture] {
-                        reader->deliver(code, generation, picture);
+                    [reader, code, generation = job.generation, picture = job.picture,
+                     holdsOtherFamily] {
+                        reader->deliver(code, generation, picture, holdsOtherFamily);
                     },
                     Qt::QueuedConnection);
             }
@@ -153,11 +162,11 @@ void CodeReader::drain(const std::shared_ptr<Queue>& queue) {
 }
 
 void CodeReader::deliver(const std::optional<RecognizedCode>& code, quint64 generation,
-                         bool picture) {
+                         bool picture, bool holdsOtherFamily) {
     if (generation != m_queue->generation.load())
         return;
     if (code)
         emit codeRecognized(*code);
     else if (picture)
-        emit pictureWithoutCode();
+        emit pictureWithoutCode(holdsOtherFamily);
 }

@@ -40,7 +40,9 @@ public:
     // it was taken.
     bool offerFrame(const CameraFrame& frame);
     // A still picture chosen by the user (a photo or screenshot of a code): never dropped,
-    // and answered with pictureWithoutCode() when nothing is found.
+    // and answered with pictureWithoutCode() when nothing of the family is found; the
+    // background work then also looks for the other family, so the user can be told which one
+    // to choose.
     void readPicture(const QImage& picture);
     // Forgets every decode in flight: their results are not reported, and queued work that
     // has not started is skipped.
@@ -54,14 +56,16 @@ public:
 
 signals:
     void codeRecognized(const RecognizedCode& code);
-    void pictureWithoutCode();
+    // holdsOtherFamily: the picture holds a code of the family not selected.
+    void pictureWithoutCode(bool holdsOtherFamily);
 
 private:
     struct Job;
     struct Queue;
     void enqueue(Job job);
     static void drain(const std::shared_ptr<Queue>& queue);
-    void deliver(const std::optional<RecognizedCode>& code, quint64 generation, bool picture);
+    void deliver(const std::optional<RecognizedCode>& code, quint64 generation, bool picture,
+                 bool holdsOtherFamily);
 
     // Shared with the background work, which may outlive the reader.
     std::shared_ptr<Queue> m_queue;

@@ -59,11 +59,11 @@ ScanningViewController::ScanningViewController(QWidget* parent)
     setIsRightItem(true);
     connect(m_camera.get(), &Camera::frameArrived, this, &ScanningViewController::frameCaptured);
     connect(m_reader, &CodeReader::codeRecognized, this, &ScanningViewController::codeRecognized);
-    connect(m_reader, &CodeReader::pictureWithoutCode, this, [this] {
+    connect(m_reader, &CodeReader::pictureWithoutCode, this, [this](bool holdsOtherFamily) {
         if (!m_awaitingPicture)
             return;
         m_awaitingPicture = false;
-        pictureWithoutCode();
+        pictureWithoutCode(holdsOtherFamily);
     });
 }
 
@@ -400,9 +400,8 @@ void ScanningViewController::choosePictureAction() {
     if (QLayout* layout = dialog->layout())
         layout->setSizeConstraint(QLayout::SetNoConstraint);
     dialog->setMinimumSize(0, 0);
-    // The places list takes half a phone's width; the folder box above the files says where
-    // the clerk is.
-    // The view and new-folder buttons leave the folder box too little room to name the folder.
+    // The places list takes half a phone's width, and the view and new-folder buttons leave the
+    // folder box above the files too little room to name the folder.
     for (const char* name : {"sidebar", "newFolderButton", "listModeButton", "detailModeButton"})
         if (auto* part = dialog->findChild<QWidget*>(QLatin1String(name)))
             part->hide();
@@ -428,22 +427,15 @@ void ScanningViewController::readPictureFile(const QString& path) {
         m_pictureStatusLabel->setText(QStringLiteral("无法读取该图片"));
         return;
     }
-    m_lastPicture = picture;
     m_awaitingPicture = true;
     m_reader->readPicture(picture);
 }
 
-void ScanningViewController::pictureWithoutCode() {
+void ScanningViewController::pictureWithoutCode(bool holdsOtherFamily) {
     // The picture may hold the other kind of code than the one selected below.
-    const ScanSymbology other =
-        m_symbology == ScanSymbology::BarCode ? ScanSymbology::QrCode : ScanSymbology::BarCode;
-    const bool otherKind =
-        !m_lastPicture.isNull() &&
-        CodeReader::decode(CameraFrame(m_lastPicture), other, CodeRecognizer::Effort::Picture)
-            .has_value();
-    if (!otherKind)
+    if (!holdsOtherFamily)
         m_pictureStatusLabel->setText(QStringLiteral("未能识别图片中的条码"));
-    else if (other == ScanSymbology::QrCode)
+    else if (m_symbology == ScanSymbology::BarCode)
         m_pictureStatusLabel->setText(
             QStringLiteral("图片中是二维码。请先点下方“二维码”，再从图片读取。"));
     else

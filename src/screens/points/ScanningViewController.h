@@ -114,7 +114,7 @@ private:
     void codeRecognized(const RecognizedCode& code);
     void handleScannedText(const QString& text);
     void multiScanCode(const QString& code);
-    void pictureWithoutCode();
+    void pictureWithoutCode(bool holdsOtherFamily);
     // The desk for this scan style, holding code unless it is empty.
     void openDesk(const QString& code);
 
@@ -140,7 +140,6 @@ private:
     QLabel* m_noCameraLabel = nullptr;
     QPushButton* m_pictureButton = nullptr;
     QLabel* m_pictureStatusLabel = nullptr;
-    QImage m_lastPicture;
     QWidget* m_controlBar = nullptr;
     QPushButton* m_barCodeButton = nullptr;
     QPushButton* m_qrCodeButton = nullptr;
