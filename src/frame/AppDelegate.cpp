@@ -21,6 +21,19 @@ namespace {
 constexpr int kMinimumWindowWidth = 320;
 constexpr int kMinimumWindowHeight = 480;
 
+// Qt's own dialogs and context menus (the picture picker, a field's menu) in Chinese too; once
+// per application, however often the app is started in it.
+void installQtTranslations() {
+    if (!qApp->findChildren<QTranslator*>().isEmpty())
+        return;
+    auto* qtTexts = new QTranslator(qApp);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    else
+        delete qtTexts;
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -48,14 +61,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                       QStringLiteral("WenQuanYi Micro Hei")});
     font.setPixelSize(14);
     QApplication::setFont(font);
-    // Qt's own dialogs and context menus (the picture picker, a field's menu) in Chinese too.
-    auto* qtTexts = new QTranslator(qApp);
-    if (qApp->findChildren<QTranslator*>().size() == 1 &&
-        qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtTexts);
-    else
-        delete qtTexts;
+    installQtTranslations();
     QApplication::setStyle(new PhoneStyle);
 
     m_store = std::make_unique<CoreDataManager>();
