@@ -11,12 +11,12 @@
 #include "screens/account/SettingCell.h"
 #include "state/Tools.h"
 #include "widgets/FormKit.h"
+#include "widgets/SectionStackView.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/SwitchControl.h"
 
 #include <QFrame>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,17 +37,10 @@ const QString SettingViewController::kVoucher = QStringLiteral("Voucher");
 
 SettingViewController::SettingViewController(QWidget* parent)
     : BaseViewController(parent)
-    , m_tableView(new QScrollArea(this))
-    , m_content(new QWidget)
-    , m_sections(new QVBoxLayout(m_content)) {
+    , m_tableView(new SectionStackView(this))
+    , m_sections(m_tableView->column()) {
     setObjectName(QStringLiteral("settingViewController"));
     setTitle(QStringLiteral("设置"));
-    m_tableView->setObjectName(QStringLiteral("tableView"));
-    m_tableView->setFrameShape(QFrame::NoFrame);
-    m_tableView->setWidgetResizable(true);
-    m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tableView->viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
     m_sections->setContentsMargins(Metrics::margin, kSectionGap, Metrics::margin, kSectionGap);
     m_sections->setSpacing(0);
 
@@ -92,7 +85,6 @@ SettingViewController::SettingViewController(QWidget* parent)
     m_sections->addSpacing(kLoginOutTop);
     m_sections->addWidget(m_loginOutButton);
     m_sections->addStretch(1);
-    m_tableView->setWidget(m_content);
 
     connect(m_scanningStyleSwitch, &SwitchControl::toggled, this,
             &SettingViewController::scanningStyleSwitchAction);
@@ -112,13 +104,7 @@ SettingViewController::~SettingViewController() = default;
 QVBoxLayout* SettingViewController::addSection(int headerHeight) {
     if (headerHeight > 0)
         m_sections->addSpacing(headerHeight);
-    auto* section = new QWidget(m_content);
-    section->setObjectName(QStringLiteral("section"));
-    auto* rows = new QVBoxLayout(section);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    m_sections->addWidget(section);
-    return rows;
+    return m_tableView->addSection();
 }
 
 void SettingViewController::viewWillAppear() {

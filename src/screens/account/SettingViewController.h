@@ -3,8 +3,8 @@
 #include "frame/BaseViewController.h"
 
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
+class SectionStackView;
 class SegmentedControl;
 class SettingCell;
 class SwitchControl;
@@ -45,8 +45,7 @@ private:
     QVBoxLayout* addSection(int headerHeight);
     void logOut();
 
-    QScrollArea* m_tableView;
-    QWidget* m_content;
+    SectionStackView* m_tableView;
     QVBoxLayout* m_sections;
     SettingCell* m_scanningStyleCell = nullptr;
     SwitchControl* m_scanningStyleSwitch = nullptr;

@@ -8,9 +8,9 @@
 #include "screens/account/EditUserNameViewController.h"
 #include "screens/account/ShopInfoCell.h"
 #include "state/Tools.h"
+#include "widgets/SectionStackView.h"
 
 #include <QFrame>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,35 +25,27 @@ QString text(const QVariantMap& userInfo, const QString& key) {
 
 ShopInfoViewController::ShopInfoViewController(QWidget* parent)
     : BaseViewController(parent)
-    , m_scrollView(new QScrollArea(this))
-    , m_content(new QWidget)
-    , m_sections(new QVBoxLayout(m_content)) {
+    , m_scrollView(new SectionStackView(this))
+    , m_sections(m_scrollView->column()) {
     setObjectName(QStringLiteral("shopInfoViewController"));
     setTitle(QStringLiteral("个人信息"));
-    m_scrollView->setObjectName(QStringLiteral("tableView"));
-    m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setWidgetResizable(true);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
     m_sections->setContentsMargins(0, kSectionGap, 0, kSectionGap);
     m_sections->setSpacing(kSectionGap);
 
-    QVBoxLayout* shop = addSection();
+    QVBoxLayout* shop = m_scrollView->addSection();
     m_shopNameCell = addRow(shop, QStringLiteral("shopNameCell"), QStringLiteral("门店名称:"));
-    QVBoxLayout* user = addSection();
+    QVBoxLayout* user = m_scrollView->addSection();
     m_userNameCell = addRow(user, QStringLiteral("userNameCell"), QStringLiteral("姓名:"));
     m_userAccountCell = addRow(user, QStringLiteral("userAccountCell"), QStringLiteral("账号:"));
     m_passwordCell = addRow(user, QStringLiteral("passwordCell"), QStringLiteral("修改密码"));
-    QVBoxLayout* payout = addSection();
+    QVBoxLayout* payout = m_scrollView->addSection();
     m_payCodeCell = addRow(payout, QStringLiteral("payCodeCell"), QStringLiteral("资金账号:"));
-    QVBoxLayout* address = addSection();
+    QVBoxLayout* address = m_scrollView->addSection();
     m_shopAddressCell =
         addRow(address, QStringLiteral("shopAddressCell"), QStringLiteral("门店地址:"));
-    QVBoxLayout* members = addSection();
+    QVBoxLayout* members = m_scrollView->addSection();
     m_customersCell = addRow(members, QStringLiteral("customersCell"), QStringLiteral("会员人数:"));
     m_sections->addStretch(1);
-    m_scrollView->setWidget(m_content);
 
     // The rows whose values may run long grow with them.
     for (ShopInfoCell* cell : {m_shopNameCell, m_payCodeCell, m_shopAddressCell})
@@ -67,16 +59,6 @@ ShopInfoViewController::ShopInfoViewController(QWidget* parent)
 }
 
 ShopInfoViewController::~ShopInfoViewController() = default;
-
-QVBoxLayout* ShopInfoViewController::addSection() {
-    auto* section = new QWidget(m_content);
-    section->setObjectName(QStringLiteral("section"));
-    auto* rows = new QVBoxLayout(section);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    m_sections->addWidget(section);
-    return rows;
-}
 
 ShopInfoCell* ShopInfoViewController::addRow(QVBoxLayout* section, const QString& objectName,
                                              const QString& title) {

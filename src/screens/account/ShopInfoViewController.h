@@ -4,8 +4,8 @@
 
 #include <QVariantMap>
 
-class QScrollArea;
 class QVBoxLayout;
+class SectionStackView;
 class ShopInfoCell;
 
 // The logged-in user's personal information: the shop, the user's name, account and
@@ -35,15 +35,13 @@ protected:
 
 private:
     ShopInfoCell* addRow(QVBoxLayout* section, const QString& objectName, const QString& title);
-    QVBoxLayout* addSection();
     void openNameEditor();
     void openPasswordEditor();
     void openPayCodes();
     void openAddressEditor();
 
     QVariantMap m_userInfo;
-    QScrollArea* m_scrollView;
-    QWidget* m_content;
+    SectionStackView* m_scrollView;
     QVBoxLayout* m_sections;
     ShopInfoCell* m_shopNameCell = nullptr;
     ShopInfoCell* m_userNameCell = nullptr;
