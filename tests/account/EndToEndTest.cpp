@@ -1,7 +1,7 @@
 // The account screens against the substitute service with its demo shop, in this process over
 // real HTTP: a password reset with the code from the SMS outbox, then a login with the new
 // password; a logout from the settings and a login as another user without a restart.
-#include "support/DemoSession.h"
+#include "support/DemoShopTest.h"
 
 #include "frame/AlertView.h"
 #include "frame/BaseNavigationController.h"
@@ -44,24 +44,18 @@ void click(QWidget* screen, const char* button) {
     target->click();
 }
 
-class AccountEndToEnd : public ::testing::Test {
+class AccountEndToEnd : public DemoShopTest {
 protected:
     void SetUp() override {
-        QLoggingCategory::setFilterRules(QStringLiteral("kovira.info=false"));
-        QString error;
-        ASSERT_TRUE(demo.start(&error)) << error.toStdString();
-        owner = demo.login(QStringLiteral("店长"));
+        DemoShopTest::SetUp();
+        if (HasFatalFailure())
+            return;
         clerk = demo.login(QStringLiteral("店员"));
-        ASSERT_EQ(owner.loginAnswer, "1");
         ASSERT_EQ(clerk.loginAnswer, "1");
+        // Nobody logged in: the main screen opens the login over itself.
         main = new MainViewController;
         window = std::make_unique<BaseNavigationController>(main);
         window->show();
-    }
-    void TearDown() override {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QLoggingCategory::setFilterRules(QString());
     }
 
     LoginViewController* waitForLogin() {
@@ -83,11 +77,8 @@ protected:
         click(login, "loginButton");
     }
 
-    DemoSession demo;
-    DemoData::Login owner;
     DemoData::Login clerk;
     MainViewController* main = nullptr;
-    std::unique_ptr<BaseNavigationController> window;
 };
 
 TEST_F(AccountEndToEnd, aResetPasswordWithTheTextedCodeLogsIn) {

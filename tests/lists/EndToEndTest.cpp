@@ -1,7 +1,7 @@
 // The clerk and activity screens against the substitute service with its demo shop, in this
 // process over real HTTP: paging through every account, adding one, disabling one, and the
 // activities clearing the main screen's badge.
-#include "support/DemoSession.h"
+#include "support/DemoShopTest.h"
 
 #include "frame/BaseNavigationController.h"
 #include "frame/refresh/TovoRefresh.h"
@@ -42,21 +42,8 @@ void typeInto(QLineEdit* field, const QString& text) {
     }
 }
 
-class ListsEndToEnd : public ::testing::Test {
+class ListsEndToEnd : public DemoShopTest {
 protected:
-    void SetUp() override {
-        QLoggingCategory::setFilterRules(QStringLiteral("kovira.info=false"));
-        QString error;
-        ASSERT_TRUE(demo.start(&error)) << error.toStdString();
-        owner = demo.login(QStringLiteral("店长"));
-        ASSERT_EQ(owner.loginAnswer, "1");
-    }
-    void TearDown() override {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QLoggingCategory::setFilterRules(QString());
-    }
-
     // Every account of the demo shop in the service's order.
     QList<QVariantMap> serviceAccounts() {
         QList<QVariantMap> accounts;
@@ -80,15 +67,6 @@ protected:
         return phones;
     }
 
-    // The app started with the owner's session kept; the main screen on top.
-    MainViewController* startApp() {
-        Tools::setUserInfo(
-            {{"UserAccount", owner.phone}, {"UserPhone", owner.phone}, {"UserType", "1"}});
-        auto* main = new MainViewController;
-        window = std::make_unique<BaseNavigationController>(main);
-        window->show();
-        return main;
-    }
     // The clerk list from the owner's third tool item, its first page in.
     MyClerksViewController* openClerks(MainViewController* main) {
         main->toolItemSelected(2);
@@ -132,10 +110,6 @@ protected:
             phones << clerk->userPhone;
         return phones;
     }
-
-    DemoSession demo;
-    DemoData::Login owner;
-    std::unique_ptr<BaseNavigationController> window;
 };
 
 TEST_F(ListsEndToEnd, pagingThroughEveryAccountOfTheShop) {

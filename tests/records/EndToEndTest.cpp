@@ -1,7 +1,7 @@
 // The record screens against the substitute service with its demo shop, in this process over
 // real HTTP: the ranking of the current month against the service's own credits, and an
 // exchange made for a member showing among the shop's open exchanges.
-#include "support/DemoSession.h"
+#include "support/DemoShopTest.h"
 
 #include "Database.h"
 #include "frame/BaseNavigationController.h"
@@ -30,37 +30,10 @@ namespace {
 
 constexpr int kTimeoutMs = 20000;
 
-class RecordsEndToEnd : public ::testing::Test {
+class RecordsEndToEnd : public DemoShopTest {
 protected:
-    void SetUp() override {
-        QLoggingCategory::setFilterRules(QStringLiteral("kovira.info=false"));
-        QString error;
-        ASSERT_TRUE(demo.start(&error)) << error.toStdString();
-        owner = demo.login(QStringLiteral("店长"));
-        ASSERT_EQ(owner.loginAnswer, "1");
-    }
-    void TearDown() override {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QLoggingCategory::setFilterRules(QString());
-    }
-
     QSqlDatabase& db() { return demo.service()->database().connection(); }
 
-    // The app started with the session of login kept (the owner's by default); the main
-    // screen on top.
-    MainViewController* startApp(const DemoData::Login* login = nullptr) {
-        const bool isOwner = !login;
-        if (!login)
-            login = &owner;
-        Tools::setUserInfo({{"UserAccount", login->phone},
-                            {"UserPhone", login->phone},
-                            {"UserType", isOwner ? "1" : "0"}});
-        auto* main = new MainViewController;
-        window = std::make_unique<BaseNavigationController>(main);
-        window->show();
-        return main;
-    }
     static QStringList namesOf(MyIntegralViewController* screen) {
         QStringList names;
         for (const auto& entry : screen->integralContestView()->entries())
@@ -78,10 +51,6 @@ protected:
         return {QDateTime(first, QTime(0, 0)).toMSecsSinceEpoch(),
                 QDateTime(first.addMonths(1), QTime(0, 0)).toMSecsSinceEpoch()};
     }
-
-    DemoSession demo;
-    DemoData::Login owner;
-    std::unique_ptr<BaseNavigationController> window;
 };
 
 // Every account's points in the ranking are the sum of the credits it made this month, as the
